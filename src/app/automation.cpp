@@ -1,0 +1,257 @@
+// The automation protocol and its core commands.
+#include "app/automation.h"
+
+#include <iostream>
+#include <map>
+#include <mutex>
+
+#include "app/run.h"
+#include "platform/app.h"
+
+namespace {
+std::map<std::string, Automation::Command>& Commands() {
+    static std::map<std::string, Automation::Command> c;
+    return c;
+}
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+constexpr long long kMaxStepFrames = 1000000;
+
+// Log lines since the last "log" command.
+struct LogBuffer {
+    std::mutex mutex;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    int sink = 0;
+};
+LogBuffer& Buffer() {
+    static LogBuffer b;
+    return b;
+}
+void StartLogBuffer() {
+    auto& b = Buffer();
+    if (b.sink) return;
+    b.sink = Log::AddSink([](LogLevel l, const std::string& t) {
+        auto& buf = Buffer();
+        std::lock_guard lock(buf.mutex);
+        if (buf.lines.size() < 100000) buf.lines.emplace_back(l, t);
+    });
+}
+
+Component* FindComponent(World& w, const Json& req, std::string& error) {
+    std::string path, type;
+    if (!Automation::GetString(req, "path", path, error) || !Automation::GetString(req, "component", type, error))
+        return nullptr;
+    GameObject* o = w.FindByPath(path);
+    if (!o) {
+        error = "no object \"" + path + "\"";
+        return nullptr;
+    }
+    for (auto& c : o->Components())
+        if (type == c->TypeName()) return c.get();
+    error = "object \"" + path + "\" has no component " + type;
+    return nullptr;
+}
+
+GameObject* FindObject(World& w, const Json& req, std::string& error) {
+    std::string path;
+    if (!Automation::GetString(req, "path", path, error)) return nullptr;
+    GameObject* o = w.FindByPath(path);
+    if (!o) error = "no object \"" + path + "\"";
+    return o;
+}
+
+const AutomationCommand kLoad("load", [](World& w, const Json& req, Json& ans, std::string& err) {
+    std::string scene;
+    if (!Automation::GetString(req, "scene", scene, err)) return false;
+    if (!w.LoadSceneNow(scene)) {
+        err = w.LastSceneError();
+        return false;
+    }
+    ans["scene"] = w.ActiveSceneName();
+    return true;
+});
+
+const AutomationCommand kStep("step", [](World& w, const Json& req, Json& ans, std::string& err) {
+    long long frames = 1;
+    if (req.contains("frames") && !Automation::GetInt(req, "frames", frames, err, 0, kMaxStepFrames)) return false;
+    float dt = 1.0f / 60.0f;
+    if (req.contains("dt")) {
+        if (!req["dt"].is_number() || req["dt"].get<double>() <= 0 || req["dt"].get<double>() > 1) {
+            err = "\"dt\" must be a number in (0, 1]";
+            return false;
+        }
+        dt = req["dt"].get<float>();
+    }
+    HeadlessDriver d(w, dt);
+    ans["ran"] = d.Run(static_cast<int>(frames));
+    ans["frame"] = w.Timing().frameCount;
+    ans["time"] = w.Timing().time;
+    ans["quit"] = w.QuitRequested();
+    return true;
+});
+
+const AutomationCommand kFind("find", [](World& w, const Json& req, Json& ans, std::string& err) {
+    std::string path;
+    if (!Automation::GetString(req, "path", path, err)) return false;
+    GameObject* o = w.FindByPath(path);
+    ans["found"] = o != nullptr;
+    ans["active"] = o && o->ActiveInHierarchy();
+    ans["activeSelf"] = o && o->ActiveSelf();
+    if (o) {
+        Vec3 p = o->transform->Position();
+        ans["position"] = Json::array({p.x, p.y, p.z});
+        ans["rotation"] = o->transform->Rotation().ZAngle();
+        ans["tag"] = o->tag;
+        Json comps = Json::array();
+        for (auto& c : o->Components()) comps.push_back(c->TypeName());
+        ans["components"] = comps;
+        Json children = Json::array();
+        for (Transform* t : o->transform->Children()) children.push_back(t->gameObject->name);
+        ans["children"] = children;
+    }
+    return true;
+});
+
+const AutomationCommand kGet("get", [](World& w, const Json& req, Json& ans, std::string& err) {
+    Component* c = FindComponent(w, req, err);
+    if (!c) return false;
+    std::string field;
+    if (!Automation::GetString(req, "field", field, err)) return false;
+    auto v = WriteField(*c, field);
+    if (!v) {
+        err = std::string("component ") + c->TypeName() + " has no field \"" + field + "\"";
+        return false;
+    }
+    ans["value"] = *v;
+    return true;
+});
+
+const AutomationCommand kSet("set", [](World& w, const Json& req, Json& ans, std::string& err) {
+    Component* c = FindComponent(w, req, err);
+    if (!c) return false;
+    std::string field;
+    if (!Automation::GetString(req, "field", field, err)) return false;
+    if (!req.contains("value")) {
+        err = "missing \"value\"";
+        return false;
+    }
+    if (!ReadField(*c, field, req["value"], err)) return false;
+    ans["value"] = *WriteField(*c, field);
+    return true;
+});
+
+const AutomationCommand kActive("setActive", [](World& w, const Json& req, Json& ans, std::string& err) {
+    GameObject* o = FindObject(w, req, err);
+    if (!o) return false;
+    if (!req.contains("active") || !req["active"].is_boolean()) {
+        err = "missing \"active\" (true or false)";
+        return false;
+    }
+    o->SetActive(req["active"].get<bool>());
+    ans["active"] = o->ActiveInHierarchy();
+    return true;
+});
+
+const AutomationCommand kPost("post", [](World& w, const Json& req, Json& ans, std::string& err) {
+    std::string object, method, text;
+    if (!Automation::GetString(req, "object", object, err) || !Automation::GetString(req, "method", method, err) ||
+        !Automation::GetString(req, "text", text, err))
+        return false;
+    ans["queued"] = w.HostMessages().Post(object, method, text);
+    return true;
+});
+
+const AutomationCommand kLog("log", [](World&, const Json&, Json& ans, std::string&) {
+    auto& b = Buffer();
+    std::lock_guard lock(b.mutex);
+    Json lines = Json::array();
+    for (auto& [level, text] : b.lines) lines.push_back({{"level", Log::LevelName(level)}, {"text", text}});
+    b.lines.clear();
+    ans["lines"] = std::move(lines);
+    return true;
+});
+
+const AutomationCommand kQuit("quit", [](World& w, const Json&, Json&, std::string&) {
+    w.RequestQuit();
+    return true;
+});
+
+const AutomationCommand kCommands("commands", [](World&, const Json&, Json& ans, std::string&) {
+    Json names = Json::array();
+    for (auto& [n, c] : Commands()) names.push_back(n);
+    ans["commands"] = names;
+    return true;
+});
+}  // namespace
+
+namespace Automation {
+void Register(const std::string& name, Command command) { Commands()[name] = std::move(command); }
+
+bool GetString(const Json& req, const char* key, std::string& out, std::string& error) {
+    if (!req.contains(key) || !req[key].is_string()) {
+        error = std::string("missing string \"") + key + "\"";
+        return false;
+    }
+    out = req[key].get<std::string>();
+    return true;
+}
+
+bool GetInt(const Json& req, const char* key, long long& out, std::string& error, long long lo, long long hi) {
+    if (!req.contains(key) || !req[key].is_number_integer()) {
+        error = std::string("missing integer \"") + key + "\"";
+        return false;
+    }
+    long long v = req[key].get<long long>();
+    if (v < lo || v > hi) {
+        error = std::string("\"") + key + "\" out of range";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+std::string Handle(World& world, const std::string& line) {
+    StartLogBuffer();
+    Json answer = Json::object();
+    std::string error;
+    bool ok = false;
+    try {
+        Json req = line.size() > kMaxLineBytes ? Json(nullptr) : Json::parse(line, nullptr, false);
+        if (line.size() > kMaxLineBytes) {
+            error = "request too long";
+        } else if (req.is_discarded() || !req.is_object()) {
+            error = "a request must be one JSON object";
+        } else if (!req.contains("cmd") || !req["cmd"].is_string()) {
+            error = "missing string \"cmd\"";
+        } else {
+            auto it = Commands().find(req["cmd"].get<std::string>());
+            if (it == Commands().end()) {
+                error = "unknown command \"" + req["cmd"].get<std::string>() + "\"";
+            } else {
+                if (req.contains("id")) answer["id"] = req["id"];
+                ok = it->second(world, req, answer, error);
+            }
+        }
+    } catch (const std::exception& e) {
+        ok = false;
+        error = e.what();
+    }
+    answer["ok"] = ok;
+    if (!ok) answer["error"] = error;
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int Serve(World& world, std::istream& in, std::ostream& out) {
+    StartLogBuffer();
+    std::string line;
+    while (!world.QuitRequested() && std::getline(in, line)) {
+        if (line.empty()) continue;
+        out << Handle(world, line) << "\n" << std::flush;
+    }
+    return 0;
+}
+}  // namespace Automation
+
+int RunAutomation(World& world, const Options& opts) {
+    if (!opts.scene.empty() && !world.LoadSceneNow(opts.scene)) return 1;
+    return Automation::Serve(world, std::cin, std::cout);
+}

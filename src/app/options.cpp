@@ -1,0 +1,104 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace {
+bool ToInt(const std::string& s, int& out, int lo, int hi) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: skyguard [options]\n"
+           "  --scene NAME            open this scene (default: the start scene)\n"
+           "  --headless              no display or audio, fixed frame time\n"
+           "  --frames N              run N frames, then exit\n"
+           "  --screenshot FILE.png   render offscreen and write the last frame\n"
+           "  --screenshot-every K    with --screenshot: write every K-th frame as FILE-NNNNNN.png\n"
+           "  --size WxH              offscreen/window size (default 1280x720)\n"
+           "  --automation            JSON-lines automation protocol on stdin/stdout\n"
+           "  --data-dir DIR          where the saved progress lives\n"
+           "  --channel NAME          distribution channel the desktop host reports (default desktop)\n"
+           "  --ads live|nofill       simulated ads: shown, or every request fails\n"
+           "  --package ID            the app's package identifier\n"
+           "  --seed N                seed of the shared random generator\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--automation") {
+            o.automation = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v) || !ToInt(v, o.frames, 0, 100000000)) {
+                error = "--frames needs a count";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--screenshot-every") {
+            if (!value(v) || !ToInt(v, o.screenshotEvery, 1, 100000000)) {
+                error = "--screenshot-every needs a positive count";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            if (x == std::string::npos || !ToInt(v.substr(0, x), o.width, 64, 8192) ||
+                !ToInt(v.substr(x + 1), o.height, 64, 8192)) {
+                error = "--size needs WIDTHxHEIGHT";
+                return std::nullopt;
+            }
+        } else if (a == "--channel") {
+            if (!value(o.channel)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return std::nullopt;
+            if (o.ads != "live" && o.ads != "nofill") {
+                error = "--ads takes live or nofill";
+                return std::nullopt;
+            }
+        } else if (a == "--package") {
+            if (!value(o.package)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            unsigned long long s = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (ec != std::errc() || p != v.data() + v.size()) {
+                error = "--seed needs a number";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--help" || a == "-h") {
+            error = "";
+            return std::nullopt;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.screenshotEvery > 0 && o.screenshot.empty()) {
+        error = "--screenshot-every needs --screenshot FILE.png";
+        return std::nullopt;
+    }
+    return o;
+}

@@ -1,0 +1,28 @@
+// Command-line options of the skyguard program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool automation = false;
+    std::string scene;  // empty: the start scene
+    int frames = -1;    // -1: until quit
+    std::string dataDir;
+    std::string screenshot;  // offscreen: write this PNG (or a numbered series)
+    int screenshotEvery = 0;
+    int width = 1280, height = 720;
+    std::string channel = "desktop";
+    std::string ads = "live";  // live | nofill
+    std::string package;
+    std::optional<unsigned long long> seed;
+};
+
+// Parses argv; on a bad option returns none and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+// The scene the program opens when none is named.
+inline constexpr const char* kStartScene = "Demo";

@@ -1,0 +1,28 @@
+// Service set-up and the headless mode.
+#include "app/run.h"
+
+#include "platform/app.h"
+#include "platform/engine.h"
+
+int RunHeadless(World& world, const Options& opts) {
+    const std::string scene = opts.scene.empty() ? kStartScene : opts.scene;
+    if (!world.LoadSceneNow(scene)) return 1;
+    HeadlessDriver driver(world);
+    int frames = opts.frames < 0 ? 600 : opts.frames;
+    int ran = driver.Run(frames);
+    world.NotifyApplicationQuit();
+    Log::Info("headless: ran " + std::to_string(ran) + " frames of \"" + scene + "\"");
+    return 0;
+}
+
+int RunProgram(const Options& opts) {
+    if (!opts.package.empty()) Application::SetIdentifier(opts.package);
+    if (opts.seed) Random::InitState(*opts.seed);
+    const bool offscreen = !opts.screenshot.empty();
+    Application::SetHeadless(opts.headless || opts.automation || offscreen);
+    World world;
+    if (opts.automation) return RunAutomation(world, opts);
+    if (offscreen) return RunOffscreen(world, opts);
+    if (opts.headless) return RunHeadless(world, opts);
+    return RunWindow(world, opts);
+}

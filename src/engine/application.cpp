@@ -1,0 +1,85 @@
+// Application services and the headless driver.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/app.h"
+#include "platform/engine.h"
+
+extern char** environ;
+
+namespace {
+int g_targetFps = -1;
+bool g_headless = false;
+std::string& IdentifierStore() {
+    static std::string id = "com.pelmora.skyguard";
+    return id;
+}
+std::function<bool(const std::string&)>& Opener() {
+    static std::function<bool(const std::string&)> f;
+    return f;
+}
+
+bool IsPlainUrl(const std::string& url) {
+    if (url.size() > 2048) return false;
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`') return false;
+    return true;
+}
+
+// Starts the desktop's opener with the address as its one argument.
+bool SpawnOpener(const std::string& url) {
+    pid_t pid;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+    // Reap it in the background so no zombie is left; the browser outlives it.
+    std::thread([pid] {
+        int status;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+}  // namespace
+
+namespace Application {
+void SetTargetFrameRate(int fps) { g_targetFps = fps; }
+int TargetFrameRate() { return g_targetFps; }
+const std::string& Identifier() { return IdentifierStore(); }
+void SetIdentifier(std::string id) { IdentifierStore() = std::move(id); }
+bool OpenURL(const std::string& url) {
+    if (!IsPlainUrl(url)) {
+        Log::Error("OpenURL: refused \"" + url.substr(0, 128) + "\" (only plain http and https addresses)");
+        return false;
+    }
+    Log::Info("OpenURL: " + url);
+    if (Opener()) return Opener()(url);
+    if (g_headless) return true;
+    return SpawnOpener(url);
+}
+void SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
+void Quit() {
+    if (World* w = World::Current()) w->RequestQuit();
+}
+bool IsHeadless() { return g_headless; }
+void SetHeadless(bool on) { g_headless = on; }
+}  // namespace Application
+
+void HeadlessDriver::Step() { world_.Frame(frameTime_); }
+
+int HeadlessDriver::Run(int frames) {
+    int n = 0;
+    for (; n < frames && !world_.QuitRequested(); ++n) world_.Frame(frameTime_);
+    return n;
+}
+
+bool HeadlessDriver::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int n = 0; n < maxFrames; ++n) {
+        if (done()) return true;
+        if (world_.QuitRequested()) return false;
+        world_.Frame(frameTime_);
+    }
+    return done();
+}

@@ -1,0 +1,473 @@
+// The preferences store: an in-memory map mirrored to one JSON file that is
+// rewritten atomically after every change.
+#include "platform/prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <variant>
+
+#include "platform/engine.h"
+#include "platform/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Value = std::variant<std::int32_t, float, std::string>;
+
+constexpr int kFormatVersion = 1;
+constexpr const char* kFileName = "prefs.json";
+
+struct Store {
+    bool opened = false;
+    std::string dataDir;
+    std::string filePath;
+    std::map<std::string, Value, std::less<>> values;
+};
+
+Store& Current() {
+    static Store store;
+    return store;
+}
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+// nlohmann refuses to write strings that are not valid UTF-8; such strings are
+// saved as hex instead, and keys must be valid.
+bool IsValidUtf8(std::string_view s) {
+    try {
+        (void)Json(s).dump();
+        return true;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
+std::string ToHex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out.push_back(kDigits[c >> 4]);
+        out.push_back(kDigits[c & 15]);
+    }
+    return out;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return out;
+}
+
+Json EntryJson(const Value& value) {
+    Json e = Json::object();
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        e["type"] = "int";
+        e["value"] = *i;
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        e["type"] = "float";
+        if (std::isnan(*f)) {
+            e["value"] = "nan";
+        } else if (std::isinf(*f)) {
+            e["value"] = *f > 0 ? "inf" : "-inf";
+        } else {
+            e["value"] = static_cast<double>(*f);
+        }
+    } else {
+        const auto& s = std::get<std::string>(value);
+        e["type"] = "string";
+        if (IsValidUtf8(s)) {
+            e["value"] = s;
+        } else {
+            e["hex"] = ToHex(s);
+        }
+    }
+    return e;
+}
+
+Json KeysJson(const Store& store) {
+    Json keys = Json::object();
+    for (const auto& [key, value] : store.values) keys[key] = EntryJson(value);
+    return keys;
+}
+
+// One entry of the file; none (with the reason) when it has the wrong shape.
+std::optional<Value> EntryFromJson(const Json& e, std::string* why) {
+    if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) {
+        *why = "entry is not an object with a \"type\"";
+        return std::nullopt;
+    }
+    const std::string& type = e["type"].get_ref<const std::string&>();
+    if (type == "int") {
+        const Json* v = e.contains("value") ? &e["value"] : nullptr;
+        if (v && v->is_number_integer()) {
+            if (v->is_number_unsigned()) {
+                auto u = v->get<std::uint64_t>();
+                if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                    return Value(static_cast<std::int32_t>(u));
+            } else {
+                auto i = v->get<std::int64_t>();
+                if (i >= std::numeric_limits<std::int32_t>::min() &&
+                    i <= std::numeric_limits<std::int32_t>::max())
+                    return Value(static_cast<std::int32_t>(i));
+            }
+        }
+        *why = "int entry without an int32 \"value\"";
+        return std::nullopt;
+    }
+    if (type == "float") {
+        const Json* v = e.contains("value") ? &e["value"] : nullptr;
+        if (v && v->is_number()) {
+            double d = v->get<double>();
+            if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+                return Value(static_cast<float>(d));
+        } else if (v && v->is_string()) {
+            const std::string& s = v->get_ref<const std::string&>();
+            if (s == "nan") return Value(std::numeric_limits<float>::quiet_NaN());
+            if (s == "inf") return Value(std::numeric_limits<float>::infinity());
+            if (s == "-inf") return Value(-std::numeric_limits<float>::infinity());
+        }
+        *why = "float entry without a float \"value\"";
+        return std::nullopt;
+    }
+    if (type == "string") {
+        if (e.contains("value") && e["value"].is_string())
+            return Value(e["value"].get<std::string>());
+        if (e.contains("hex") && e["hex"].is_string()) {
+            if (auto bytes = FromHex(e["hex"].get_ref<const std::string&>())) return Value(*bytes);
+        }
+        *why = "string entry without a string \"value\"";
+        return std::nullopt;
+    }
+    *why = "unknown type \"" + type + "\"";
+    return std::nullopt;
+}
+
+// Reads at most limit + 1 bytes of a regular file. Sets notFound when there is
+// no file at all (a fresh store, not an error).
+std::optional<std::string> ReadBounded(const std::string& path, std::size_t limit, bool* notFound,
+                                       std::string* why) {
+    *notFound = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            *notFound = true;
+        } else {
+            *why = ErrnoText(errno);
+        }
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = "not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        *why = "file is larger than " + std::to_string(limit) + " bytes";
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.resize(limit + 1);
+    std::size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = ErrnoText(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > limit) {
+        *why = "file is larger than " + std::to_string(limit) + " bytes";
+        return std::nullopt;
+    }
+    data.resize(got);
+    return data;
+}
+
+// Parses the whole file; none (with the reason) when any part is malformed.
+std::optional<std::map<std::string, Value, std::less<>>> ParseFile(const std::string& text,
+                                                                   std::string* why) {
+    std::optional<Json> doc = JsonRecord::Parse(text, PrefsStore::kMaxFileBytes, why);
+    if (!doc) return std::nullopt;
+    if (!doc->is_object()) {
+        *why = "not a JSON object";
+        return std::nullopt;
+    }
+    if (!doc->contains("version") || (*doc)["version"] != kFormatVersion) {
+        *why = "missing or unsupported \"version\"";
+        return std::nullopt;
+    }
+    if (!doc->contains("keys") || !(*doc)["keys"].is_object()) {
+        *why = "missing \"keys\" object";
+        return std::nullopt;
+    }
+    std::map<std::string, Value, std::less<>> values;
+    for (const auto& [key, entry] : (*doc)["keys"].items()) {
+        std::string entryWhy;
+        std::optional<Value> v = EntryFromJson(entry, &entryWhy);
+        if (!v) {
+            *why = "key \"" + key + "\": " + entryWhy;
+            return std::nullopt;
+        }
+        values[key] = std::move(*v);
+    }
+    return values;
+}
+
+// Moves an unreadable file aside under a name that does not exist yet.
+void KeepAside(const std::string& path) {
+    std::string base =
+        path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec) || fs::is_symlink(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        Log::Error("PrefsStore: could not move unreadable " + path + " aside: " + ErrnoText(errno));
+        return;
+    }
+    Log::Warning("PrefsStore: kept the unreadable file as " + target);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Replaces the file with text: temp file, fsync, rename, fsync of the folder.
+bool WriteAtomically(const Store& store, const std::string& text) {
+    const std::string tmp = store.filePath + ".tmp";
+    auto fail = [&](const std::string& step) {
+        Log::Error("PrefsStore: could not save " + store.filePath + " (" + step +
+                   "): " + ErrnoText(errno));
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return fail("create " + tmp);
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        errno = err;
+        return fail("write " + tmp);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        errno = err;
+        return fail("close " + tmp);
+    }
+    if (::rename(tmp.c_str(), store.filePath.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        errno = err;
+        return fail("rename");
+    }
+    int dirFd = ::open(store.dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return fail("open folder");
+    // Some file systems cannot sync a folder; the rename has happened anyway.
+    if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        int err = errno;
+        ::close(dirFd);
+        errno = err;
+        return fail("sync folder");
+    }
+    ::close(dirFd);
+    return true;
+}
+
+void Load(Store& store) {
+    store.values.clear();
+    bool notFound = false;
+    std::string why;
+    std::optional<std::string> text =
+        ReadBounded(store.filePath, PrefsStore::kMaxFileBytes, &notFound, &why);
+    if (notFound) return;
+    if (text) {
+        if (auto values = ParseFile(*text, &why)) {
+            store.values = std::move(*values);
+            return;
+        }
+    }
+    Log::Warning("PrefsStore: " + store.filePath + " is unreadable (" + why +
+                 "); starting with empty preferences");
+    KeepAside(store.filePath);
+}
+
+void OpenDir(const std::string& dataDir) {
+    Store& store = Current();
+    store.opened = true;
+    store.dataDir = dataDir.empty() ? std::string(".") : dataDir;
+    store.filePath = (fs::path(store.dataDir) / kFileName).string();
+    std::error_code ec;
+    fs::create_directories(store.dataDir, ec);
+    if (ec) Log::Error("PrefsStore: could not create " + store.dataDir + ": " + ec.message());
+    // A temporary file left by a save that was cut short holds nothing we need.
+    ::unlink((store.filePath + ".tmp").c_str());
+    Load(store);
+}
+
+Store& Use() {
+    Store& store = Current();
+    if (!store.opened) OpenDir(PrefsStore::DefaultDataDir());
+    return store;
+}
+
+const char* TypeName(const Value& v) {
+    switch (v.index()) {
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
+    }
+}
+
+template <class T>
+const T* Find(std::string_view key, const char* wanted) {
+    Store& store = Use();
+    auto it = store.values.find(key);
+    if (it == store.values.end()) return nullptr;
+    if (const T* v = std::get_if<T>(&it->second)) return v;
+    Log::Warning("PrefsStore: key \"" + std::string(key) + "\" holds a " + TypeName(it->second) +
+                 ", not a " + wanted + "; using the default");
+    return nullptr;
+}
+
+void Set(std::string_view key, Value value) {
+    Store& store = Use();
+    if (!IsValidUtf8(key)) {
+        Log::Error("PrefsStore: refused a key that is not valid UTF-8");
+        return;
+    }
+    std::optional<Value> old;
+    auto it = store.values.find(key);
+    if (it != store.values.end()) {
+        old = std::move(it->second);
+        it->second = std::move(value);
+    } else {
+        it = store.values.emplace(std::string(key), std::move(value)).first;
+    }
+    Json doc = Json::object();
+    doc["version"] = kFormatVersion;
+    doc["keys"] = KeysJson(store);
+    std::string text = doc.dump(1, '\t');
+    if (text.size() > PrefsStore::kMaxFileBytes) {
+        // A file this large would not load again: keep the old value instead.
+        if (old) {
+            it->second = std::move(*old);
+        } else {
+            store.values.erase(it);
+        }
+        Log::Error("PrefsStore: refused to set \"" + std::string(key) +
+                   "\": the preferences would exceed " + std::to_string(PrefsStore::kMaxFileBytes) +
+                   " bytes");
+        return;
+    }
+    (void)WriteAtomically(store, text);
+}
+
+}  // namespace
+
+void PrefsStore::Open(const std::string& dataDir) {
+    OpenDir(dataDir);
+}
+
+std::string PrefsStore::DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored, as the XDG rules say.
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "skyguard").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return (fs::path(home) / ".local/share/skyguard").string();
+    return "skyguard-data";
+}
+
+std::string PrefsStore::FilePath() {
+    return Use().filePath;
+}
+
+bool PrefsStore::HasKey(std::string_view key) {
+    Store& store = Use();
+    return store.values.find(key) != store.values.end();
+}
+
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) {
+    const auto* v = Find<std::int32_t>(key, "int");
+    return v ? *v : defaultValue;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) {
+    const auto* v = Find<float>(key, "float");
+    return v ? *v : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) {
+    const auto* v = Find<std::string>(key, "string");
+    return v ? *v : std::string(defaultValue);
+}
+
+void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, Value(value));
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Set(key, Value(value));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, Value(std::string(value)));
+}
+
+void PrefsStore::DeleteAll() {
+    Store& store = Use();
+    store.values.clear();
+    Json doc = Json::object();
+    doc["version"] = kFormatVersion;
+    doc["keys"] = Json::object();
+    (void)WriteAtomically(store, doc.dump(1, '\t'));
+}
+
+nlohmann::ordered_json PrefsStore::Dump() {
+    return KeysJson(Use());
+}

@@ -1,0 +1,59 @@
+// The shared random generator and its draw rules.
+#include <chrono>
+#include <random>
+
+#include "platform/engine.h"
+
+namespace {
+struct RandomState {
+    std::mt19937_64 gen{0x5eed5eedULL};
+    std::function<std::uint64_t()> clock;
+};
+RandomState& State() {
+    static RandomState s;
+    return s;
+}
+// 24 random bits as a fraction in [0, 1], both ends reachable.
+float Unit() {
+    constexpr std::uint64_t kSteps = (1u << 24) - 1;
+    return static_cast<float>(static_cast<double>(State().gen() % (kSteps + 1)) / kSteps);
+}
+}  // namespace
+
+namespace Random {
+float Range(float a, float b) {
+    float t = Unit();
+    if (t >= 1.0f) return b;  // exactly the upper bound, free of rounding
+    return a + (b - a) * t;
+}
+int Range(int a, int b) {
+    if (a == b) return a;
+    // The upper bound is excluded; with a > b the range is (b, a].
+    long long lo = a < b ? a : static_cast<long long>(b) + 1;
+    long long hi = a < b ? static_cast<long long>(b) - 1 : a;
+    std::uniform_int_distribution<long long> d(lo, hi);
+    return static_cast<int>(d(State().gen));
+}
+float Value() { return Unit(); }
+Vec2 InsideUnitCircle() {
+    for (;;) {
+        Vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.SqrLength() <= 1.0f) return p;
+    }
+}
+Vec3 InsideUnitSphere() {
+    for (;;) {
+        Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+    }
+}
+void InitState(std::uint64_t seed) { State().gen.seed(seed); }
+void Reseed() {
+    auto& s = State();
+    std::uint64_t t = s.clock ? s.clock()
+                              : static_cast<std::uint64_t>(
+                                    std::chrono::system_clock::now().time_since_epoch().count());
+    s.gen.seed(t);
+}
+void SetClock(std::function<std::uint64_t()> clock) { State().clock = std::move(clock); }
+}  // namespace Random

@@ -1,0 +1,513 @@
+// Scene and template files, and copies of objects.
+//
+// A scene file (assets/scenes/NAME.json):
+//   { "base": "OTHER",                  optional: start from another scene's description
+//     "objects": [ OBJECT, ... ],        appended to the base's objects
+//     "overrides": { "Path/In/File": { "active": false, "position": [...],
+//                    "SomeComponent": { "field": value, ... } } } }
+// A template file (assets/templates/NAME.json) is one OBJECT.
+// OBJECT:
+//   { "name": "Player", "tag": "Player", "layer": 0, "active": true,
+//     "position": [x, y, z], "rotation": degrees about z, "scale": [x, y, z],
+//     "components": [ { "type": "PlayerController", "enabled": true, "field": value, ... } ],
+//     "children": [ OBJECT, ... ] }
+// Paths inside a file start with one of its top-level object names.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/registry.h"
+
+namespace {
+constexpr int kMaxBaseDepth = 8;
+
+bool IsValidAssetName(const std::string& n) {
+    if (n.empty() || n.size() > 128) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '/'))
+            return false;
+    return Assets::IsSafeRelativePath(n);
+}
+
+struct LoadError {
+    std::string text;
+};
+
+std::optional<Json> ParseFile(const std::string& rel, std::string& error) {
+    auto text = Assets::ReadText(rel);
+    if (!text) {
+        error = rel + ": not found or unreadable";
+        return std::nullopt;
+    }
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        error = rel + ": not valid JSON";
+        return std::nullopt;
+    }
+    return j;
+}
+
+Json* FindObjectDesc(Json& objects, std::string_view path) {
+    Json* list = &objects;
+    Json* found = nullptr;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view seg = path.substr(start, end - start);
+        found = nullptr;
+        if (!list->is_array()) return nullptr;
+        for (auto& o : *list)
+            if (o.is_object() && o.contains("name") && o["name"].is_string() && o["name"].get<std::string>() == seg) {
+                found = &o;
+                break;
+            }
+        if (!found) return nullptr;
+        if (!found->contains("children")) (*found)["children"] = Json::array();
+        list = &(*found)["children"];
+        start = end + 1;
+    }
+    return found;
+}
+
+bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& origin, std::string& error) {
+    if (!overrides.is_object()) {
+        error = origin + ": \"overrides\" must be an object";
+        return false;
+    }
+    static const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        Json* obj = FindObjectDesc(objects, it.key());
+        if (!obj) {
+            error = origin + ": overrides: no object \"" + it.key() + "\"";
+            return false;
+        }
+        if (!it.value().is_object()) {
+            error = origin + ": overrides: " + it.key() + ": expected an object";
+            return false;
+        }
+        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+            if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys),
+                             [&](const char* k) { return f.key() == k; }) != std::end(kObjectKeys)) {
+                (*obj)[f.key()] = f.value();
+                continue;
+            }
+            Json* comp = nullptr;
+            if (obj->contains("components") && (*obj)["components"].is_array())
+                for (auto& c : (*obj)["components"])
+                    if (c.is_object() && c.value("type", "") == f.key()) {
+                        comp = &c;
+                        break;
+                    }
+            if (!comp) {
+                error = origin + ": overrides: " + it.key() + ": no component \"" + f.key() + "\"";
+                return false;
+            }
+            if (!f.value().is_object()) {
+                error = origin + ": overrides: " + it.key() + ": " + f.key() + ": expected an object of fields";
+                return false;
+            }
+            for (auto v = f.value().begin(); v != f.value().end(); ++v) (*comp)[v.key()] = v.value();
+        }
+    }
+    return true;
+}
+
+// The merged description of a scene: its base's objects, its own, its overrides.
+std::optional<Json> SceneDescription(const Json& j, const std::string& origin, int depth, std::string& error) {
+    if (!j.is_object()) {
+        error = origin + ": a scene file must be a JSON object";
+        return std::nullopt;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "base" && it.key() != "objects" && it.key() != "overrides") {
+            error = origin + ": unknown key \"" + it.key() + "\"";
+            return std::nullopt;
+        }
+    Json objects = Json::array();
+    if (j.contains("base")) {
+        if (!j["base"].is_string() || !IsValidAssetName(j["base"].get<std::string>())) {
+            error = origin + ": \"base\" must name a scene";
+            return std::nullopt;
+        }
+        if (depth >= kMaxBaseDepth) {
+            error = origin + ": scene bases nest too deep (a cycle?)";
+            return std::nullopt;
+        }
+        std::string rel = "scenes/" + j["base"].get<std::string>() + ".json";
+        auto bj = ParseFile(rel, error);
+        if (!bj) return std::nullopt;
+        auto base = SceneDescription(*bj, rel, depth + 1, error);
+        if (!base) return std::nullopt;
+        objects = std::move(*base);
+    }
+    if (j.contains("objects")) {
+        if (!j["objects"].is_array()) {
+            error = origin + ": \"objects\" must be a list";
+            return std::nullopt;
+        }
+        for (auto& o : j["objects"]) objects.push_back(o);
+    }
+    if (j.contains("overrides") && !ApplyOverrides(objects, j["overrides"], origin, error)) return std::nullopt;
+    return objects;
+}
+}  // namespace
+
+// Builds staged objects from descriptions, then resolves their fields.
+class SceneLoader final : public LoadContext {
+public:
+    SceneLoader(World& w, std::string origin) : w_(w), origin_(std::move(origin)) {}
+
+    GameObject* ResolvePath(const std::string& path) override {
+        std::string_view p = path;
+        std::string_view first = p.substr(0, p.find('/'));
+        std::string_view rest = first.size() < p.size() ? p.substr(first.size() + 1) : std::string_view{};
+        for (GameObject* r : roots_) {
+            if (r->name != first) continue;
+            if (rest.empty()) return r;
+            if (Transform* t = r->transform->Find(rest)) return t->gameObject;
+        }
+        return nullptr;
+    }
+    GameObject* ResolveTemplate(const std::string& name) override { return w_.LoadTemplate(name); }
+
+    bool Build(const Json& objects) {
+        if (!objects.is_array()) return Fail("", "expected a list of objects");
+        for (auto& d : objects) {
+            GameObject* o = BuildObject(d, nullptr, "");
+            if (!o) return false;
+            roots_.push_back(o);
+        }
+        return ResolveFields();
+    }
+    bool BuildOne(const Json& d) {
+        GameObject* o = BuildObject(d, nullptr, "");
+        if (!o) return false;
+        roots_.push_back(o);
+        return ResolveFields();
+    }
+    void Discard() {
+        for (GameObject* r : roots_) w_.DeleteStaged(r);
+        roots_.clear();
+    }
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    struct Pending {
+        Component* comp;
+        const ComponentInfo* info;
+        Json fields;
+        std::string objPath;
+    };
+
+    bool Fail(const std::string& objPath, const std::string& msg) {
+        error_ = origin_ + ": " + (objPath.empty() ? "" : objPath + ": ") + msg;
+        return false;
+    }
+
+    GameObject* BuildObject(const Json& d, Transform* parent, const std::string& parentPath) {
+        if (!d.is_object()) {
+            Fail(parentPath, "an object entry must be a JSON object");
+            return nullptr;
+        }
+        if (!d.contains("name") || !d["name"].is_string() || d["name"].get<std::string>().empty() ||
+            d["name"].get<std::string>().find('/') != std::string::npos) {
+            Fail(parentPath, "an object needs a \"name\" (a non-empty string without '/')");
+            return nullptr;
+        }
+        const std::string name = d["name"].get<std::string>();
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        GameObject* o = w_.NewObject(name);
+        if (parent) {
+            o->transform->parent_ = parent;
+            parent->children_.push_back(o->transform);
+        }
+        if (!FillObject(o, d, path)) {
+            if (!parent) w_.DeleteStaged(o);
+            return nullptr;
+        }
+        return o;
+    }
+
+    bool FillObject(GameObject* o, const Json& d, const std::string& path) {
+        std::string e;
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            const std::string& k = it.key();
+            const Json& v = it.value();
+            if (k == "name") continue;
+            if (k == "tag") {
+                if (!v.is_string()) return Fail(path, "\"tag\" must be a string");
+                o->tag = v.get<std::string>();
+            } else if (k == "layer") {
+                if (!v.is_number_integer()) return Fail(path, "\"layer\" must be an integer");
+                o->layer = v.get<int>();
+            } else if (k == "active") {
+                if (!v.is_boolean()) return Fail(path, "\"active\" must be true or false");
+                o->activeSelf_ = v.get<bool>();
+            } else if (k == "position") {
+                if (!FieldTraits<Vec3>::Read(v, o->transform->localPosition, *this, e))
+                    return Fail(path, "position: " + e);
+            } else if (k == "rotation") {
+                if (!FieldTraits<Quat>::Read(v, o->transform->localRotation, *this, e))
+                    return Fail(path, "rotation: " + e);
+            } else if (k == "scale") {
+                if (!FieldTraits<Vec3>::Read(v, o->transform->localScale, *this, e)) return Fail(path, "scale: " + e);
+            } else if (k == "components") {
+                if (!v.is_array()) return Fail(path, "\"components\" must be a list");
+                for (auto& c : v)
+                    if (!AddComponentDesc(o, c, path)) return false;
+            } else if (k == "children") {
+                if (!v.is_array()) return Fail(path, "\"children\" must be a list");
+                for (auto& c : v)
+                    if (!BuildObject(c, o->transform, path)) return false;
+            } else {
+                return Fail(path, "unknown key \"" + k + "\"");
+            }
+        }
+        return true;
+    }
+
+    bool AddComponentDesc(GameObject* o, const Json& c, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            return Fail(path, "a component entry needs a \"type\"");
+        const std::string type = c["type"].get<std::string>();
+        const ComponentInfo* info = ComponentRegistry::Get().Find(type);
+        if (!info || type == "Transform") return Fail(path, "unknown component \"" + type + "\"");
+        Component* comp = o->AddComponentObject(info->create(), info->type);
+        Json fields = Json::object();
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (it.key() == "enabled") {
+                if (!it.value().is_boolean()) return Fail(path, type + ".enabled: expected true or false");
+                comp->enabled_ = it.value().get<bool>();
+                continue;
+            }
+            if (!info->Field(it.key())) return Fail(path, type + "." + it.key() + ": unknown field");
+            fields[it.key()] = it.value();
+        }
+        pending_.push_back({comp, info, std::move(fields), path});
+        return true;
+    }
+
+    bool ResolveFields() {
+        for (auto& p : pending_) {
+            for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+                const FieldInfo* f = p.info->Field(it.key());
+                std::string e;
+                if (!f->read(p.info->self(p.comp), it.value(), *this, e))
+                    return Fail(p.objPath, p.info->name + "." + it.key() + ": " + e);
+            }
+        }
+        pending_.clear();
+        return true;
+    }
+
+    World& w_;
+    std::string origin_;
+    std::string error_;
+    std::vector<GameObject*> roots_;
+    std::vector<Pending> pending_;
+};
+
+// ------------------------------------------------------------------ scenes
+
+void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+bool World::LoadSceneNow(const std::string& name) {
+    if (inFrame_) {  // never tear the scene down under a running stage
+        pendingScene_ = name;
+        return true;
+    }
+    if (!IsValidAssetName(name) || name.find('/') != std::string::npos) {
+        lastSceneError_ = "scene \"" + name + "\": not a valid scene name";
+        Log::Error(lastSceneError_);
+        return false;
+    }
+    const std::string rel = "scenes/" + name + ".json";
+    auto text = Assets::ReadText(rel);
+    if (!text) {
+        lastSceneError_ = rel + ": not found or unreadable";
+        Log::Error(lastSceneError_);
+        return false;
+    }
+    return LoadSceneFromText(name, *text, rel);
+}
+
+bool World::LoadSceneFromText(const std::string& name, const std::string& text, const std::string& origin) {
+    std::string error;
+    Json j = Json::parse(text, nullptr, false);
+    std::optional<Json> objects;
+    if (j.is_discarded()) {
+        error = origin + ": not valid JSON";
+    } else {
+        objects = SceneDescription(j, origin, 0, error);
+    }
+    SceneLoader loader(*this, origin);
+    if (objects && !loader.Build(*objects)) {
+        error = loader.Error();
+        loader.Discard();
+        objects.reset();
+    }
+    if (!objects) {
+        lastSceneError_ = error;
+        Log::Error("scene \"" + name + "\" not loaded: " + error);
+        FreeGraveyard();
+        return false;
+    }
+    UnloadScene();
+    for (GameObject* r : loader.Roots()) MakeLive(r);
+    for (GameObject* r : loader.Roots()) ActivateTree(r);
+    sceneName_ = name;
+    lastSceneError_.clear();
+    Log::Info("scene \"" + name + "\" loaded");
+    auto listeners = sceneLoadedListeners_;
+    for (auto& [id, fn] : listeners) fn(name);
+    return true;
+}
+
+void World::UnloadScene() {
+    for (GameObject* r : Roots())
+        if (!r->surviveLoads_) DestroyNow(r);
+    for (auto& s : systems_) s->SceneUnloaded(*this);
+    CompactBehaviours();
+    FreeGraveyard();
+}
+
+int World::AddSceneLoadedListener(std::function<void(const std::string&)> fn) {
+    sceneLoadedListeners_.emplace_back(nextListenerId_, std::move(fn));
+    return nextListenerId_++;
+}
+
+void World::RemoveSceneLoadedListener(int id) {
+    std::erase_if(sceneLoadedListeners_, [id](auto& p) { return p.first == id; });
+}
+
+// --------------------------------------------------------------- templates
+
+GameObject* World::LoadTemplate(const std::string& assetPath) {
+    for (auto& [n, t] : templates_)
+        if (n == assetPath) return t;
+    if (!IsValidAssetName(assetPath)) {
+        Log::Error("template \"" + assetPath + "\": not a valid asset path");
+        return nullptr;
+    }
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), assetPath) != loadingTemplates_.end()) {
+        Log::Error("template \"" + assetPath + "\" refers to itself");
+        return nullptr;
+    }
+    const std::string rel = "templates/" + assetPath + ".json";
+    std::string error;
+    auto j = ParseFile(rel, error);
+    if (!j) {
+        Log::Error("template \"" + assetPath + "\" not loaded: " + error);
+        return nullptr;
+    }
+    loadingTemplates_.push_back(assetPath);
+    SceneLoader loader(*this, rel);
+    bool ok = loader.BuildOne(*j);
+    loadingTemplates_.pop_back();
+    if (!ok) {
+        Log::Error("template \"" + assetPath + "\" not loaded: " + loader.Error());
+        loader.Discard();
+        FreeGraveyard();
+        return nullptr;
+    }
+    GameObject* root = loader.Roots().front();
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->isTemplate_ = true;
+        for (Transform* c : o->transform->children_) stack.push_back(c->gameObject);
+    }
+    root->templateName_ = assetPath;
+    templates_.emplace_back(assetPath, root);
+    return root;
+}
+
+// ------------------------------------------------------------------ copies
+
+GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext& ctx) {
+    GameObject* c = NewObject(original->name);
+    c->tag = original->tag;
+    c->layer = original->layer;
+    c->activeSelf_ = original->activeSelf_;
+    c->transform->localPosition = original->transform->localPosition;
+    c->transform->localRotation = original->transform->localRotation;
+    c->transform->localScale = original->transform->localScale;
+    if (parent) {
+        c->transform->parent_ = parent;
+        parent->children_.push_back(c->transform);
+    }
+    ctx.map[original] = c;
+    ctx.map[original->transform] = c->transform;
+    for (std::size_t i = 1; i < original->components_.size(); ++i) {
+        Component* oc = original->components_[i].get();
+        if (!oc->info_) {
+            Log::Warning(std::string("a component on \"") + original->transform->Path() +
+                         "\" is not registered and is not copied");
+            continue;
+        }
+        Component* nc = c->AddComponentObject(oc->info_->create(), oc->info_->type);
+        nc->enabled_ = oc->enabled_;
+        ctx.map[oc] = nc;
+    }
+    for (Transform* t : original->transform->children_) CopyTree(t->gameObject, c->transform, ctx);
+    return c;
+}
+
+namespace {
+void CopyFields(const CopyContext& ctx) {
+    for (auto& [from, to] : ctx.map) {
+        auto* oc = dynamic_cast<const Component*>(from);
+        if (!oc || dynamic_cast<const Transform*>(oc) || !oc->Info()) continue;
+        auto* nc = static_cast<Component*>(to);
+        const ComponentInfo* info = oc->Info();
+        void* dst = info->self(nc);
+        const void* src = info->self(const_cast<Component*>(oc));
+        for (auto& f : info->fields) f.copy(dst, src, ctx);
+    }
+}
+}  // namespace
+
+GameObject* World::Instantiate(GameObject* original) {
+    if (!original || !original->life_) {
+        Log::Error("Instantiate: the original does not exist");
+        return nullptr;
+    }
+    Vec3 pos = original->transform->Position();
+    Quat rot = original->transform->Rotation();
+    return Instantiate(original, pos, rot, nullptr);
+}
+
+GameObject* World::Instantiate(GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
+    if (!original || !original->life_) {
+        Log::Error("Instantiate: the original does not exist");
+        return nullptr;
+    }
+    CopyContext ctx;
+    GameObject* c = CopyTree(original, parent, ctx);
+    CopyFields(ctx);
+    c->transform->SetPosition(position);
+    c->transform->SetRotation(rotation);
+    Commit(c);
+    return c;
+}
+
+GameObject* World::Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original || !original->life_) {
+        Log::Error("Instantiate: the original does not exist");
+        return nullptr;
+    }
+    CopyContext ctx;
+    Vec3 pos = original->transform->Position();
+    Quat rot = original->transform->Rotation();
+    GameObject* c = CopyTree(original, parent, ctx);
+    CopyFields(ctx);
+    if (worldPositionStays) {
+        c->transform->SetPosition(pos);
+        c->transform->SetRotation(rot);
+    }
+    Commit(c);
+    return c;
+}

@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+    return found;
+}
+
+// Each test gets its own data folder with the store opened on it.
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skyguard-prefs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        PrefsStore::Open(dir_.string());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Reopen() { PrefsStore::Open(dir_.string()); }
+
+    fs::path dir_;
+};
+
+TEST_F(PrefsStoreTest, ValuesWrittenAreReadBackInTheSameRunAndAfterReopening) {
+    const std::string record = R"({"owned":["Default"],"currentSkin":"Default"})";
+    const std::string notUtf8 = "bytes \xff\xfe\x00 end";
+    const std::string notUtf8WithNul(notUtf8.data(), 13);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto writeAll = [&] {
+        PrefsStore::SetInt("stars", 10);
+        PrefsStore::SetInt("min", std::numeric_limits<std::int32_t>::min());
+        PrefsStore::SetInt("max", std::numeric_limits<std::int32_t>::max());
+        PrefsStore::SetFloat("levelSlider", 0.1f);
+        PrefsStore::SetFloat("tiny", -1e-38f);
+        PrefsStore::SetFloat("nan", nan);
+        PrefsStore::SetFloat("inf", -inf);
+        PrefsStore::SetString("shop_save", record);
+        PrefsStore::SetString("empty", "");
+        PrefsStore::SetString("分数", "你赢了");
+        PrefsStore::SetString("bytes", notUtf8WithNul);
+    };
+    auto checkAll = [&] {
+        EXPECT_EQ(PrefsStore::GetInt("stars"), 10);
+        EXPECT_EQ(PrefsStore::GetInt("min"), std::numeric_limits<std::int32_t>::min());
+        EXPECT_EQ(PrefsStore::GetInt("max"), std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(PrefsStore::GetFloat("levelSlider"), 0.1f);
+        EXPECT_EQ(PrefsStore::GetFloat("tiny"), -1e-38f);
+        EXPECT_TRUE(std::isnan(PrefsStore::GetFloat("nan")));
+        EXPECT_EQ(PrefsStore::GetFloat("inf"), -inf);
+        EXPECT_EQ(PrefsStore::GetString("shop_save"), record);
+        EXPECT_TRUE(PrefsStore::HasKey("empty"));
+        EXPECT_EQ(PrefsStore::GetString("empty", "x"), "");
+        EXPECT_EQ(PrefsStore::GetString("分数"), "你赢了");
+        EXPECT_EQ(PrefsStore::GetString("bytes"), notUtf8WithNul);
+    };
+    LogCapture cap;
+    writeAll();
+    checkAll();
+    Reopen();
+    checkAll();
+    for (const auto& line : cap.Lines()) ADD_FAILURE() << "unexpected log line: " << line.text;
+
+    // A later write replaces the value, also after a restart.
+    PrefsStore::SetInt("stars", 11);
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 11);
+}
+
+TEST_F(PrefsStoreTest, AbsentKeysGiveTheCallersDefaultSilently) {
+    LogCapture cap;
+    EXPECT_FALSE(PrefsStore::HasKey("stars"));
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 0);
+    EXPECT_EQ(PrefsStore::GetInt("level", 1), 1);
+    EXPECT_EQ(PrefsStore::GetInt("firstOpen", -1), -1);
+    EXPECT_EQ(PrefsStore::GetFloat("levelSlider", 0.25f), 0.25f);
+    EXPECT_EQ(PrefsStore::GetString("user.dat"), "");
+    EXPECT_TRUE(cap.Lines().empty());
+}
+
+TEST_F(PrefsStoreTest, DeleteAllRemovesEveryKeyAndSurvivesReopening) {
+    PrefsStore::SetInt("stars", 5);
+    PrefsStore::SetInt("level", 3);
+    PrefsStore::SetFloat("levelSlider", 0.75f);
+    PrefsStore::SetString("shop_save", R"({"owned":[]})");
+    PrefsStore::SetString("user.dat", R"({"coins":3})");
+    PrefsStore::DeleteAll();
+    auto checkCleared = [] {
+        for (const char* key : {"stars", "level", "levelSlider", "shop_save", "user.dat"})
+            EXPECT_FALSE(PrefsStore::HasKey(key)) << key;
+        EXPECT_EQ(PrefsStore::GetInt("stars"), 0);
+        EXPECT_EQ(PrefsStore::GetInt("level", 1), 1);
+        EXPECT_EQ(PrefsStore::GetFloat("levelSlider", 0.0f), 0.0f);
+        EXPECT_EQ(PrefsStore::GetString("user.dat"), "");
+        EXPECT_TRUE(PrefsStore::Dump().empty());
+    };
+    checkCleared();
+    Reopen();
+    checkCleared();
+    PrefsStore::SetInt("stars", 2);
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 2);
+}
+
+TEST_F(PrefsStoreTest, HasKeyThenGetAndGetWithDefaultAgree) {
+    PrefsStore::SetInt("stars", 0);
+    PrefsStore::SetInt("level", 4);
+    PrefsStore::SetInt("damage", -3);
+    Reopen();
+    struct Case {
+        const char* key;
+        std::int32_t fallback;
+    };
+    for (const Case& c : {Case{"stars", 9}, Case{"level", 1}, Case{"damage", 0}, Case{"hp", 0},
+                          Case{"firstOpen", -1}}) {
+        SCOPED_TRACE(c.key);
+        std::int32_t viaHasKey = PrefsStore::HasKey(c.key) ? PrefsStore::GetInt(c.key) : c.fallback;
+        EXPECT_EQ(viaHasKey, PrefsStore::GetInt(c.key, c.fallback));
+    }
+    EXPECT_EQ(PrefsStore::GetInt("stars", 9), 0);  // a stored 0 is not "absent"
+}
+
+TEST_F(PrefsStoreTest, ReadingWithAnotherTypesGetterGivesTheDefault) {
+    PrefsStore::SetFloat("levelSlider", 0.5f);
+    PrefsStore::SetString("user.dat", "{}");
+    LogCapture cap;
+    EXPECT_EQ(PrefsStore::GetInt("levelSlider", 7), 7);
+    EXPECT_EQ(PrefsStore::GetString("levelSlider"), "");
+    EXPECT_EQ(PrefsStore::GetFloat("user.dat", 1.5f), 1.5f);
+    EXPECT_TRUE(cap.Contains("levelSlider", LogLevel::Warning));
+    // A set of another type replaces the key's type.
+    PrefsStore::SetInt("levelSlider", 2);
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("levelSlider"), 2);
+    EXPECT_EQ(PrefsStore::GetFloat("levelSlider", -1.0f), -1.0f);
+}
+
+TEST_F(PrefsStoreTest, FileIsReadableJsonMatchingDump) {
+    PrefsStore::SetInt("stars", 10);
+    PrefsStore::SetFloat("levelSlider", 0.5f);
+    PrefsStore::SetString("shop_save", "{}");
+    EXPECT_EQ(PrefsStore::FilePath(), (dir_ / "prefs.json").string());
+    auto file = nlohmann::ordered_json::parse(ReadFile(dir_ / "prefs.json"));
+    EXPECT_EQ(file["version"], 1);
+    auto expected = nlohmann::ordered_json::parse(R"({
+        "levelSlider": {"type": "float", "value": 0.5},
+        "shop_save": {"type": "string", "value": "{}"},
+        "stars": {"type": "int", "value": 10}})");
+    EXPECT_EQ(file["keys"], expected);
+    EXPECT_EQ(PrefsStore::Dump(), expected);
+    EXPECT_TRUE(FilesStartingWith(dir_, "prefs.json.tmp").empty());
+}
+
+TEST_F(PrefsStoreTest, OpenCreatesTheFolder) {
+    fs::path nested = dir_ / "a" / "b";
+    PrefsStore::Open(nested.string());
+    PrefsStore::SetInt("stars", 1);
+    EXPECT_TRUE(fs::is_regular_file(nested / "prefs.json"));
+    EXPECT_EQ(PrefsStore::FilePath(), (nested / "prefs.json").string());
+}
+
+TEST_F(PrefsStoreTest, CorruptFilesStartEmptyAndAreKeptAside) {
+    std::string deep(200, '[');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", "\x01\x02 not json at all \xff"},
+        {"empty file", ""},
+        {"truncated", R"({"version": 1, "keys": {"stars": {"type": "int", "val)"},
+        {"JSON array", R"([{"type": "int", "value": 1}])"},
+        {"no keys object", R"({"version": 1})"},
+        {"unknown version", R"({"version": 2, "keys": {}})"},
+        {"wrong value type",
+         R"({"version": 1, "keys": {"stars": {"type": "int", "value": "ten"}}})"},
+        {"int out of range",
+         R"({"version": 1, "keys": {"stars": {"type": "int", "value": 4294967296}}})"},
+        {"float out of range",
+         R"({"version": 1, "keys": {"f": {"type": "float", "value": 1e300}}})"},
+        {"unknown type tag", R"({"version": 1, "keys": {"stars": {"type": "long", "value": 1}}})"},
+        {"entry not an object", R"({"version": 1, "keys": {"stars": 10}})"},
+        {"too deep", deep},
+        {"oversized",
+         R"({"version": 1, "keys": {}})" + std::string(PrefsStore::kMaxFileBytes, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = dir_ / c.name;
+        fs::create_directories(dir);
+        const fs::path file = dir / "prefs.json";
+        WriteFile(file, c.bytes);
+
+        LogCapture cap;
+        PrefsStore::Open(dir.string());
+        EXPECT_TRUE(PrefsStore::Dump().empty());
+        EXPECT_FALSE(PrefsStore::HasKey("stars"));
+        EXPECT_TRUE(cap.Contains(file.string(), LogLevel::Warning));
+        EXPECT_FALSE(fs::exists(file));
+        auto aside = FilesStartingWith(dir, "prefs.json.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadFile(aside[0]) == c.bytes) << "bytes kept aside differ";
+
+        PrefsStore::SetInt("stars", 3);
+        cap.Clear();
+        PrefsStore::Open(dir.string());
+        EXPECT_EQ(PrefsStore::GetInt("stars"), 3);
+        EXPECT_TRUE(cap.Lines().empty());
+    }
+}
+
+TEST_F(PrefsStoreTest, SecondCorruptFileDoesNotReplaceTheFirst) {
+    const fs::path file = dir_ / "prefs.json";
+    WriteFile(file, "first");
+    Reopen();
+    WriteFile(file, "second");
+    Reopen();
+    auto aside = FilesStartingWith(dir_, "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadFile(aside[0]), ReadFile(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PrefsStoreTest, FolderInPlaceOfTheFileIsMovedAside) {
+    fs::create_directories(dir_ / "prefs.json" / "inner");
+    LogCapture cap;
+    Reopen();
+    EXPECT_TRUE(cap.Contains("prefs.json", LogLevel::Warning));
+    EXPECT_EQ(FilesStartingWith(dir_, "prefs.json.corrupt-").size(), 1u);
+    PrefsStore::SetInt("stars", 4);
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 4);
+}
+
+TEST_F(PrefsStoreTest, FailingWriteLogsAnErrorAndKeepsTheValueInMemory) {
+    const fs::path gone = dir_ / "gone";
+    PrefsStore::Open(gone.string());
+    PrefsStore::SetInt("stars", 1);
+    // The folder turns into a plain file: nothing can be written in it any more.
+    fs::remove_all(gone);
+    WriteFile(gone, "not a folder");
+    LogCapture cap;
+    PrefsStore::SetInt("stars", 2);
+    PrefsStore::SetString("shop_save", "{}");
+    PrefsStore::DeleteAll();
+    PrefsStore::SetInt("level", 5);
+    EXPECT_TRUE(cap.Contains("could not save", LogLevel::Error));
+    EXPECT_EQ(PrefsStore::GetInt("level"), 5);
+    EXPECT_EQ(ReadFile(gone), "not a folder");
+}
+
+TEST_F(PrefsStoreTest, SetThatWouldOverflowTheFileIsRefused) {
+    PrefsStore::SetString("user.dat", "old");
+    LogCapture cap;
+    PrefsStore::SetString("user.dat", std::string(PrefsStore::kMaxFileBytes, 'x'));
+    PrefsStore::SetString("shop_save", std::string(PrefsStore::kMaxFileBytes, 'x'));
+    EXPECT_TRUE(cap.Contains("user.dat", LogLevel::Error));
+    EXPECT_EQ(PrefsStore::GetString("user.dat"), "old");
+    EXPECT_FALSE(PrefsStore::HasKey("shop_save"));
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetString("user.dat"), "old");
+}
+
+TEST(PrefsStoreDefaults, DefaultDataDirFollowsXdgThenHome) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) {
+            ::setenv(name, v->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(PrefsStore::DefaultDataDir(), "/data/xdg/skyguard");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(PrefsStore::DefaultDataDir(), "/home/player/.local/share/skyguard");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(PrefsStore::DefaultDataDir(), "/home/player/.local/share/skyguard");
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
+// ----------------------------------------------------------- the kill test
+//
+// A writer child sets four keys in turn ("a", "b" int, "f" float, "s" string)
+// to increasing values: set number n (from 1) writes key (n - 1) % 4 with the
+// value (n - 1) / 4 + 1. After k completed sets, the first k % 4 keys hold
+// k / 4 + 1 and the others k / 4 (never-written keys are absent). The values of
+// such a state add up to k, which identifies it.
+
+constexpr const char* kKillKeys[] = {"a", "b", "f", "s"};
+
+void SetNumber(std::uint32_t n) {
+    std::int32_t value = static_cast<std::int32_t>((n - 1) / 4 + 1);
+    switch ((n - 1) % 4) {
+        case 0:
+            PrefsStore::SetInt("a", value);
+            break;
+        case 1:
+            PrefsStore::SetInt("b", value);
+            break;
+        case 2:
+            PrefsStore::SetFloat("f", static_cast<float>(value));
+            break;
+        default:
+            PrefsStore::SetString("s", "value-" + std::to_string(value));
+            break;
+    }
+}
+
+// The number of completed sets the store shows, or none if its state is not
+// one the writer ever produced.
+std::optional<std::uint32_t> CompletedSets() {
+    std::int64_t values[4] = {0, 0, 0, 0};
+    if (PrefsStore::Dump().size() > 4) return std::nullopt;
+    for (int j = 0; j < 4; ++j) {
+        if (!PrefsStore::HasKey(kKillKeys[j])) continue;
+        if (j < 2) {
+            values[j] = PrefsStore::GetInt(kKillKeys[j], -1);
+        } else if (j == 2) {
+            float f = PrefsStore::GetFloat("f", -1.0f);
+            if (f != std::floor(f)) return std::nullopt;
+            values[j] = static_cast<std::int64_t>(f);
+        } else {
+            std::string s = PrefsStore::GetString("s");
+            if (s.rfind("value-", 0) != 0 || s.size() == 6 ||
+                s.find_first_not_of("0123456789", 6) != std::string::npos)
+                return std::nullopt;
+            values[j] = std::stoll(s.substr(6));
+        }
+        if (values[j] <= 0) return std::nullopt;  // the writer never writes 0 or less
+    }
+    std::int64_t k = values[0] + values[1] + values[2] + values[3];
+    for (int j = 0; j < 4; ++j)
+        if (values[j] != k / 4 + (j < k % 4 ? 1 : 0)) return std::nullopt;
+    return static_cast<std::uint32_t>(k);
+}
+
+// Runs in the child: continue from the stored state, report each completed
+// set on the pipe, until killed (or after two seconds, as a safety net).
+[[noreturn]] void RunWriter(const std::string& dir, int fd) {
+    PrefsStore::Open(dir);
+    std::optional<std::uint32_t> start = CompletedSets();
+    if (!start) ::_exit(3);
+    char ready = 'r';
+    if (::write(fd, &ready, 1) != 1) ::_exit(4);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (std::uint32_t n = *start + 1; std::chrono::steady_clock::now() < until; ++n) {
+        SetNumber(n);
+        if (::write(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(5);
+    }
+    ::_exit(0);
+}
+
+TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> delayMicros(200, 3000);
+    std::uint32_t known = 0;  // completed sets seen after the last trial
+    for (int trial = 0; trial < 120; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            try {
+                RunWriter(dir_.string(), fds[1]);
+            } catch (...) {
+            }
+            ::_exit(6);
+        }
+        ::close(fds[1]);
+        char ready = 0;
+        ssize_t got = ::read(fds[0], &ready, 1);
+        if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(got, 1) << "the writer did not start, status " << status;
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            << "the writer failed with " << WEXITSTATUS(status);
+
+        // The last set the writer reported as done.
+        std::string acks;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) acks.append(buf, n);
+        ::close(fds[0]);
+        std::uint32_t acked = known;
+        if (acks.size() >= 4)
+            std::memcpy(&acked, acks.data() + (acks.size() / 4 - 1) * 4, sizeof acked);
+
+        PrefsStore::Open(dir_.string());
+        std::optional<std::uint32_t> now = CompletedSets();
+        ASSERT_TRUE(now.has_value()) << "torn state: " << PrefsStore::Dump().dump();
+        // Every reported set is on disk; at most one more may have landed.
+        EXPECT_GE(*now, acked);
+        EXPECT_LE(*now, acked + 1);
+        known = *now;
+    }
+    EXPECT_GT(known, 0u) << "the writer never completed a set";
+}
+
+}  // namespace
