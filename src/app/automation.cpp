@@ -7,6 +7,7 @@
 
 #include "app/run.h"
 #include "platform/app.h"
+#include "platform/prefs.h"
 
 namespace {
 std::map<std::string, Automation::Command>& Commands() {
@@ -157,6 +158,11 @@ const AutomationCommand kPost("post", [](World& w, const Json& req, Json& ans, s
         !Automation::GetString(req, "text", text, err))
         return false;
     ans["queued"] = w.HostMessages().Post(object, method, text);
+    return true;
+});
+
+const AutomationCommand kPrefs("prefs", [](World&, const Json&, Json& ans, std::string&) {
+    ans["prefs"] = Json::parse(PrefsStore::Dump().dump());
     return true;
 });
 

@@ -3,6 +3,7 @@
 
 #include "platform/app.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 
 int RunHeadless(World& world, const Options& opts) {
     const std::string scene = opts.scene.empty() ? kStartScene : opts.scene;
@@ -18,6 +19,7 @@ int RunHeadless(World& world, const Options& opts) {
 int RunProgram(const Options& opts) {
     if (!opts.package.empty()) Application::SetIdentifier(opts.package);
     if (opts.seed) Random::InitState(*opts.seed);
+    PrefsStore::Open(opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir);
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen);
     World world;

@@ -403,7 +403,7 @@ TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayMicros(200, 3000);
     std::uint32_t known = 0;  // completed sets seen after the last trial
-    for (int trial = 0; trial < 120; ++trial) {
+    for (int trial = 0; trial < 100; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);

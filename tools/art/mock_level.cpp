@@ -2,8 +2,8 @@
 // 100 px of SVG = 1 world unit, camera half-height 5 units, so 72 screen px per unit. Also writes
 // tiles.png with each scenery tile drawn twice side by side to check the seams, and
 // menu.png with the result panel, banner, buttons and overlays on the interface canvas.
-// Build: g++ -O2 -o /tmp/art/mock mock_level.cpp $(pkg-config --libs --cflags sdl2 SDL2_image SDL2_ttf)
-// Run:   /tmp/art/mock assets/sprites /tmp/art
+// Build: g++ -O2 -o /tmp/art/mock mock_level.cpp $(pkg-config --libs --cflags sdl2 SDL2_image
+// SDL2_ttf) Run:   /tmp/art/mock assets/sprites /tmp/art
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -71,7 +71,8 @@ void World(const std::string& name, float x, float y, float deg = 0, float sx = 
         d.x += d.w;
         d.w = -d.w;
     }
-    SDL_RenderCopyExF(gR, t, nullptr, &d, -deg, nullptr, sx < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(gR, t, nullptr, &d, -deg, nullptr,
+                      sx < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 // Draws an interface sprite centred at canvas px (x, y); fill < 1 crops it from the right.
@@ -103,8 +104,8 @@ void Save(SDL_Surface* target, const std::string& path) {
 
 // Writes a 2x enlargement of a part of the frame, to look at details.
 void Zoom(SDL_Surface* frame, SDL_Rect area, const std::string& path) {
-    SDL_Surface* z = SDL_CreateRGBSurfaceWithFormat(0, area.w * 2, area.h * 2, 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* z =
+        SDL_CreateRGBSurfaceWithFormat(0, area.w * 2, area.h * 2, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     SDL_BlitScaled(frame, &area, z, nullptr);
     Save(z, path);
@@ -150,8 +151,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         float offset, y;
-    } layers[] = {{"sky", 4, 0},         {"mountains", 7, 0.0f},   {"hills", 13, -1.5f},
-                  {"ground", 9.5f, -6.4f}, {"ground_front", 9.5f, -3.9f}};
+    } layers[] = {{"sky", 4, 0},
+                  {"mountains", 7, 0.0f},
+                  {"hills", 13, -1.5f},
+                  {"ground", 9.5f, -6.4f},
+                  {"ground_front", 9.5f, -3.9f}};
     for (const auto& layer : layers)
         for (float tile : {0.0f, 20.0f}) World(layer.name, tile - layer.offset, layer.y);
     World("boss", 0.5f, 3.4f);
@@ -233,7 +237,8 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(gR, 255, 0, 255, 255);
     SDL_RenderClear(gR);
     float y = 0;
-    for (const char* name : {"sky", "mountains", "hills", "ground_front", "ground", "demo_ground"}) {
+    for (const char* name :
+         {"sky", "mountains", "hills", "ground_front", "ground", "demo_ground"}) {
         int w, h;
         SDL_Texture* t = Tex(name, 0.32f, &w, &h);
         for (int i = 0; i < 2; ++i) {

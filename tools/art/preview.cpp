@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,18 @@ int main(int argc, char** argv) {
         name = name.substr(name.find_last_of('/') + 1);
         name = name.substr(0, name.size() - 4);
         IMG_SavePNG(s, (outDir + "/" + name + ".png").c_str());
-        std::printf("%-24s %dx%d\n", name.c_str(), s->w, s->h);
+        std::printf("%-24s %dx%d", name.c_str(), s->w, s->h);
+        if (s->w == 2000) {  // scenery tile: the first and last columns must join without a step
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            double diff = 0;
+            for (int y = 0; y < c->h; ++y) {
+                const Uint8* row = static_cast<Uint8*>(c->pixels) + y * c->pitch;
+                for (int k = 0; k < 4; ++k) diff += std::abs(row[k] - row[(c->w - 1) * 4 + k]);
+            }
+            std::printf("  seam: mean step %.2f per channel", diff / (c->h * 4.0));
+            SDL_FreeSurface(c);
+        }
+        std::printf("\n");
         loaded.push_back(s);
     }
     // Contact sheet: sprites scaled to fit 220 px cells (large tiles shrink), on a checkerboard.
@@ -43,8 +55,9 @@ int main(int argc, char** argv) {
         for (int x = 0; x < sheet->w; x += 10) {
             SDL_Rect r{x, y, 10, 10};
             const bool dark = ((x / 10) + (y / 10)) % 2;
-            SDL_FillRect(sheet, &r, dark ? SDL_MapRGB(sheet->format, 150, 150, 160)
-                                         : SDL_MapRGB(sheet->format, 190, 190, 200));
+            SDL_FillRect(sheet, &r,
+                         dark ? SDL_MapRGB(sheet->format, 150, 150, 160)
+                              : SDL_MapRGB(sheet->format, 190, 190, 200));
         }
     for (size_t i = 0; i < loaded.size(); ++i) {
         SDL_Surface* s = loaded[i];

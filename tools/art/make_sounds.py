@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Synthesises the game's short sound effects as mono 16-bit 22050 Hz WAV files.
+
+Standard library only. Every effect gets a short fade in and out and is normalised to 80 % of
+full scale, so nothing clicks or clips. Run: python3 tools/art/make_sounds.py
+"""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 22050
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "sounds")
+
+
+def write(name, samples, peak=0.8):
+    fade = int(RATE * 0.004)
+    n = len(samples)
+    for i in range(min(fade, n)):
+        samples[i] *= i / fade
+        samples[n - 1 - i] *= i / fade
+    top = max(1e-9, max(abs(s) for s in samples))
+    data = b"".join(struct.pack("<h", int(s / top * peak * 32767)) for s in samples)
+    with wave.open(os.path.join(OUT, name), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data)
+
+
+def lowpass(samples, k):
+    """One-pole low-pass; k in (0, 1], smaller is darker."""
+    out, y = [], 0.0
+    for s in samples:
+        y += k * (s - y)
+        out.append(y)
+    return out
+
+
+def noise(rng, n):
+    return [rng.uniform(-1, 1) for _ in range(n)]
+
+
+def shot(rng):
+    n = int(RATE * 0.12)
+    body = lowpass(noise(rng, n), 0.35)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thump = math.sin(2 * math.pi * (160 - 700 * t) * t) * math.exp(-t * 40)
+        out.append(body[i] * math.exp(-t * 38) * 0.8 + thump)
+    return out
+
+
+def rocket(rng):
+    n = int(RATE * 0.4)
+    out, y, k = [], 0.0, 0.05
+    src = noise(rng, n)
+    for i in range(n):
+        t = i / RATE
+        k = 0.04 + 0.25 * (t / 0.4)  # the filter opens: the whoosh rises
+        y += k * (src[i] - y)
+        env = min(1.0, t / 0.08) * math.exp(-max(0.0, t - 0.15) * 7)
+        out.append(y * env)
+    return out
+
+
+def explosion(rng):
+    n = int(RATE * 0.8)
+    dark = lowpass(noise(rng, n), 0.08)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        boom = math.sin(2 * math.pi * (70 - 30 * t) * t) * math.exp(-t * 6)
+        env = min(1.0, t / 0.005) * math.exp(-t * 5.0)
+        out.append(dark[i] * 3.0 * env + boom * 0.7)
+    return lowpass(out, 0.5)
+
+
+def pickup(rng):
+    n = int(RATE * 0.2)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        out.append(0.0)
+        for f, start in ((988, 0.0), (1319, 0.07)):  # B5, then E6 over its decaying tail
+            if t >= start:
+                t0 = t - start
+                env = math.exp(-t0 * 14) * min(1.0, t0 / 0.004)
+                out[-1] += (math.sin(2 * math.pi * f * t0) + 0.3 * math.sin(4 * math.pi * f * t0)) * env
+    return out
+
+
+def hit(rng):
+    n = int(RATE * 0.08)
+    body = lowpass(noise(rng, n), 0.3)
+    return [(body[i] * 0.7 + math.sin(2 * math.pi * 420 * i / RATE) * 0.5) * math.exp(-i / RATE * 45)
+            for i in range(n)]
+
+
+def click(rng):
+    n = int(RATE * 0.05)
+    return [math.sin(2 * math.pi * (1800 - 9000 * i / RATE) * i / RATE) * math.exp(-i / RATE * 90)
+            for i in range(n)]
+
+
+def bomb_drop(rng):
+    n = int(RATE * 0.5)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 1200 - 850 * (t / 0.5)  # falling whistle
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, t / 0.05) * (1 - 0.4 * t / 0.5)
+        out.append(math.sin(phase) * env * 0.9 + rng.uniform(-1, 1) * 0.04 * env)
+    return out
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    for fn in (shot, rocket, explosion, pickup, hit, click, bomb_drop):
+        write(fn.__name__ + ".wav", fn(random.Random(fn.__name__)))
