@@ -334,6 +334,11 @@ bool World::LoadSceneNow(const std::string& name) {
 }
 
 bool World::LoadSceneFromText(const std::string& name, const std::string& text, const std::string& origin) {
+    if (inFrame_) {  // the stages of the frame walk the scene that would be torn down
+        lastSceneError_ = "scene \"" + name + "\" not loaded: LoadSceneFromText during a frame (use LoadScene)";
+        Log::Error(lastSceneError_);
+        return false;
+    }
     std::string error;
     Json j = Json::parse(text, nullptr, false);
     std::optional<Json> objects;

@@ -42,6 +42,7 @@ struct World::RoutineEntry {
     double resumeAt = 0;
     std::int64_t minFrame = 0;
     bool stopped = false;  // stop requested while it ran
+    bool running = false;  // inside resume(), possibly below a routine it started
     bool done = false;
 };
 
@@ -304,7 +305,9 @@ bool World::StepRoutine(RoutineEntry& e) {
     RoutineEntry* prev = runningRoutine_;
     runningRoutine_ = &e;
     e.h.promise().wait = Routine::Wait::None;
+    e.running = true;
     e.h.resume();
+    e.running = false;
     runningRoutine_ = prev;
     if (e.h.done() || e.stopped) {
         if (e.h.done() && e.h.promise().error) {
@@ -335,7 +338,7 @@ void Component::StopRoutine(RoutineId id) {
     World& w = GetWorld();
     for (auto& e : w.routines_) {
         if (e->id != id || e->done) continue;
-        if (w.runningRoutine_ == e.get()) {
+        if (e->running) {  // never destroy a frame that is executing; it ends at its next wait
             e->stopped = true;
         } else {
             e->h.destroy();
@@ -350,7 +353,7 @@ void Component::StopAllRoutines() { GetWorld().StopRoutinesOf(this); }
 void World::StopRoutinesOf(const Component* c) {
     for (auto& e : routines_) {
         if (e->done || e->owner != c) continue;
-        if (runningRoutine_ == e.get()) {
+        if (e->running) {
             e->stopped = true;
         } else {
             e->h.destroy();
@@ -522,12 +525,11 @@ void World::DestroyNow(GameObject* obj) {
     // Children first, then the object itself.
     auto children = obj->transform->children_;
     for (Transform* t : children) DestroyNow(t->gameObject);
-    for (auto& c : obj->components_) {
-        StopRoutinesOf(c.get());
-        if (c->awoken_) {
-            Component* cp = c.get();
-            Guarded(cp, "OnDestroy", [cp] { cp->OnDestroy(); });
-        }
+    // By index: an OnDestroy hook may add components to its own object.
+    for (std::size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* cp = obj->components_[i].get();
+        StopRoutinesOf(cp);
+        if (cp->awoken_) Guarded(cp, "OnDestroy", [cp] { cp->OnDestroy(); });
     }
     for (auto& c : obj->components_) {
         c->live_ = false;

@@ -464,6 +464,14 @@ public:
             if (auto* p = dynamic_cast<S*>(s.get())) return p;
         return nullptr;
     }
+    // Every system that is (also) an S, in stage order.
+    template <class S>
+    [[nodiscard]] std::vector<S*> GetSystems() const {
+        std::vector<S*> out;
+        for (auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) out.push_back(p);
+        return out;
+    }
     using SystemFactory = std::function<std::unique_ptr<EngineSystem>()>;
     // Lower `order` runs first within each stage.
     static void RegisterSystem(int order, SystemFactory f);

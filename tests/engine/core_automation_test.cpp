@@ -1,0 +1,333 @@
+// The skyguard program from outside: the automation protocol over pipes,
+// the headless mode's exit codes, and command-line parsing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+// The program under test with its standard input and output on pipes.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        args.insert(args.begin(), SKYGUARD_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, SKYGUARD_BINARY, &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~Program() {
+        if (toChild_ >= 0) ::close(toChild_);
+        if (fromChild_ >= 0) ::close(fromChild_);
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    [[nodiscard]] bool Started() const { return pid_ > 0; }
+
+    void Send(const std::string& line) {
+        std::string l = line + "\n";
+        ASSERT_EQ(::write(toChild_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    }
+    // The next answer line, or "" after 10 s without one.
+    std::string ReadLine() {
+        for (;;) {
+            auto nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fromChild_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return "";
+            char chunk[4096];
+            ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    Json Ask(const std::string& line) {
+        Send(line);
+        std::string answer = ReadLine();
+        Json j = Json::parse(answer, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "answer to " << line << ": \"" << answer << "\"";
+        return j;
+    }
+    // Closes input and waits for the exit code (-1 if killed or still running after 10 s).
+    int Wait() {
+        if (toChild_ >= 0) ::close(toChild_);
+        toChild_ = -1;
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(10000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1, fromChild_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+class CoreAutomation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skyguard-auto-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+    fs::path dataDir;
+};
+
+TEST_F(CoreAutomation, ProtocolSession) {
+    Program p({"--automation", "--data-dir", dataDir.string()});
+    ASSERT_TRUE(p.Started());
+
+    Json a = p.Ask(R"({"cmd":"commands"})");
+    for (const char* c :
+         {"load", "step", "find", "get", "set", "setActive", "post", "log", "quit", "commands"})
+        EXPECT_NE(std::find(a["commands"].begin(), a["commands"].end(), c), a["commands"].end())
+            << c;
+
+    EXPECT_EQ(p.Ask(R"({"cmd":"prefs"})")["prefs"], Json::object());  // a fresh data folder
+
+    a = p.Ask(R"({"cmd":"load","scene":"test_automation","id":7})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["id"], 7);
+    EXPECT_EQ(a["scene"], "test_automation");
+
+    a = p.Ask(R"({"cmd":"step","frames":30})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["ran"], 30);
+    EXPECT_EQ(a["frame"], 30);
+    EXPECT_NEAR(a["time"].get<double>(), 0.5, 1e-4);
+    EXPECT_EQ(a["quit"], false);
+    a = p.Ask(R"({"cmd":"step","frames":2,"dt":0.5})");
+    EXPECT_EQ(a["frame"], 32);
+    EXPECT_NEAR(a["time"].get<double>(), 0.7,
+                1e-4);  // a long frame runs at most 0.1 s of game time
+
+    a = p.Ask(R"({"cmd":"find","path":"Player/Tank-Body"})");
+    EXPECT_EQ(a["found"], true);
+    EXPECT_EQ(a["active"], true);
+    EXPECT_EQ(a["position"], Json::array({1.0, 3.0, 0.0}));
+    EXPECT_EQ(a["components"], Json::array({"Transform"}));
+    a = p.Ask(R"({"cmd":"find","path":"Player"})");
+    EXPECT_EQ(a["tag"], "Player");
+    EXPECT_EQ(a["children"], Json::array({"Tank-Body", "Hidden"}));
+    a = p.Ask(R"({"cmd":"find","path":"Player/Hidden"})");
+    EXPECT_EQ(a["found"], true);
+    EXPECT_EQ(a["active"], false);
+    a = p.Ask(R"({"cmd":"find","path":"Nobody"})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["found"], false);
+
+    a = p.Ask(R"({"cmd":"get","path":"Player","component":"Transform","field":"localPosition"})");
+    EXPECT_EQ(a["value"], Json::array({1.0, 2.0, 0.0}));
+    a = p.Ask(
+        R"({"cmd":"set","path":"Player","component":"Transform","field":"localPosition","value":[4,5]})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["value"], Json::array({4.0, 5.0, 0.0}));
+    a = p.Ask(R"({"cmd":"find","path":"Player/Tank-Body"})");
+    EXPECT_EQ(a["position"], Json::array({4.0, 6.0, 0.0}));
+
+    a = p.Ask(R"({"cmd":"setActive","path":"Player","active":false})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["active"], false);
+    a = p.Ask(R"({"cmd":"find","path":"Player/Tank-Body"})");
+    EXPECT_EQ(a["active"], false);
+    EXPECT_EQ(a["activeSelf"], true);
+    a = p.Ask(R"({"cmd":"setActive","path":"Player","active":true})");
+    EXPECT_EQ(a["active"], true);
+
+    p.Ask(R"({"cmd":"log"})");  // empties the buffer
+    a = p.Ask(
+        R"({"cmd":"post","object":"SDKManager","method":"onAdComplete","text":"{\"param\":\"101\"}"})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["queued"], true);
+    p.Ask(R"({"cmd":"step"})");
+    a = p.Ask(R"({"cmd":"log"})");
+    bool dropped = false;
+    for (auto& l : a["lines"])
+        dropped =
+            dropped || (l["level"] == "warning" &&
+                        l["text"].get<std::string>().find(
+                            "\"onAdComplete\" to \"SDKManager\" dropped") != std::string::npos);
+    EXPECT_TRUE(dropped) << a.dump();
+    EXPECT_EQ(p.Ask(R"({"cmd":"log"})")["lines"], Json::array());
+
+    // Errors: each answer has ok false and a text saying what was wrong.
+    struct Case {
+        const char* request;
+        const char* error;
+    };
+    const Case errors[] = {
+        {"this is not json", "a request must be one JSON object"},
+        {"[1,2]", "a request must be one JSON object"},
+        {R"({"frames":3})", "missing string \"cmd\""},
+        {R"({"cmd":"fly"})", "unknown command \"fly\""},
+        {R"({"cmd":"load","scene":"test_broken_type"})", "TestTuning"},
+        {R"({"cmd":"load","scene":"../etc/passwd"})", "not a valid scene name"},
+        {R"({"cmd":"load"})", "missing string \"scene\""},
+        {R"({"cmd":"step","frames":-1})", "\"frames\" out of range"},
+        {R"({"cmd":"step","dt":0})", "\"dt\" must be a number in (0, 1]"},
+        {R"({"cmd":"get","path":"Nobody","component":"Transform","field":"localPosition"})",
+         "no object \"Nobody\""},
+        {R"({"cmd":"get","path":"Player","component":"Rigidbody2D","field":"x"})",
+         "has no component Rigidbody2D"},
+        {R"({"cmd":"get","path":"Player","component":"Transform","field":"speed"})",
+         "has no field \"speed\""},
+        {R"({"cmd":"set","path":"Player","component":"Transform","field":"localPosition","value":"up"})",
+         "Transform.localPosition: expected [x, y, z]"},
+        {R"({"cmd":"set","path":"Player","component":"Transform","field":"localPosition"})",
+         "missing \"value\""},
+        {R"({"cmd":"setActive","path":"Player"})", "missing \"active\""},
+        {R"({"cmd":"post","object":"SDKManager","method":"onAdComplete"})",
+         "missing string \"text\""},
+    };
+    for (const Case& c : errors) {
+        SCOPED_TRACE(c.request);
+        a = p.Ask(c.request);
+        EXPECT_EQ(a["ok"], false);
+        ASSERT_TRUE(a.contains("error"));
+        EXPECT_NE(a["error"].get<std::string>().find(c.error), std::string::npos) << a["error"];
+    }
+    // A failed load left the scene alone.
+    EXPECT_EQ(p.Ask(R"({"cmd":"find","path":"Player"})")["found"], true);
+
+    a = p.Ask(R"({"cmd":"quit"})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(CoreAutomation, EndOfInputEndsTheSession) {
+    Program p({"--automation", "--data-dir", dataDir.string(), "--scene", "test_automation"});
+    ASSERT_TRUE(p.Started());
+    EXPECT_EQ(p.Ask(R"({"cmd":"find","path":"SDKManager"})")["found"], true);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(CoreAutomation, HeadlessRunExitCodes) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--headless", "--scene", "test_automation", "--frames", "600"}, 0},
+        {{"--headless", "--scene", "test_no_such_scene", "--frames", "10"}, 1},
+        {{"--headless", "--scene", "test_broken_json"}, 1},
+        {{"--frames", "ten"}, 2},
+        {{"--automation", "--scene", "test_no_such_scene"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto args = c.args;
+        args.push_back("--data-dir");
+        args.push_back(dataDir.string());
+        Program p(args);
+        ASSERT_TRUE(p.Started());
+        EXPECT_EQ(p.Wait(), c.exitCode);
+    }
+}
+
+TEST(CoreOptions, ParseTable) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string error;  // part of the error when not ok
+    };
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--headless", "--scene", "Scene_1", "--frames", "600"}, true, ""},
+        {{"--automation", "--data-dir", "/tmp/x"}, true, ""},
+        {{"--screenshot", "a.png", "--screenshot-every", "10", "--size", "640x360"}, true, ""},
+        {{"--ads", "nofill", "--channel", "huawei", "--package", "com.x.y", "--seed", "42"},
+         true,
+         ""},
+        {{"--frames"}, false, "--frames needs a"},
+        {{"--frames", "-3"}, false, "--frames needs a count"},
+        {{"--frames", "12x"}, false, "--frames needs a count"},
+        {{"--scene"}, false, "--scene needs a value"},
+        {{"--size", "640"}, false, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "10x10"}, false, "--size needs WIDTHxHEIGHT"},
+        {{"--ads", "maybe"}, false, "--ads takes live or nofill"},
+        {{"--seed", "-1"}, false, "--seed needs a number"},
+        {{"--screenshot-every", "5"}, false, "--screenshot-every needs --screenshot"},
+        {{"--screenshot", "a.png", "--screenshot-every", "0"}, false, "needs a positive count"},
+        {{"--fly"}, false, "unknown option --fly"},
+        {{"--help"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::string error = "unset";
+        auto o = ParseOptions(c.args, error);
+        EXPECT_EQ(o.has_value(), c.ok);
+        if (!c.ok) {
+            if (c.error.empty()) {
+                EXPECT_EQ(error, "");  // --help: usage, no error
+            } else {
+                EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            }
+        }
+    }
+    std::string error;
+    auto o = ParseOptions({"--headless", "--scene", "Scene_1", "--frames", "600", "--size",
+                           "640x360", "--seed", "42", "--ads", "nofill", "--data-dir", "/tmp/d"},
+                          error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->headless);
+    EXPECT_FALSE(o->automation);
+    EXPECT_EQ(o->scene, "Scene_1");
+    EXPECT_EQ(o->frames, 600);
+    EXPECT_EQ(o->width, 640);
+    EXPECT_EQ(o->height, 360);
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->ads, "nofill");
+    EXPECT_EQ(o->dataDir, "/tmp/d");
+    auto d = ParseOptions({}, error);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->frames, -1);
+    EXPECT_EQ(d->channel, "desktop");
+    EXPECT_EQ(d->ads, "live");
+    EXPECT_FALSE(d->seed);
+}
+
+}  // namespace

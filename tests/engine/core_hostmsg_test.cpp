@@ -1,0 +1,115 @@
+// Host messages: posted from any thread, delivered on the main thread at the
+// start of the next frame to the handler the named object registered.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app.h"
+#include "test_components.h"
+
+namespace {
+
+class CoreHostMessages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        coretest::ClearEvents();
+        rec = world.CreateObject("SDKManager")->AddComponent<TestRecorder>();
+        rec->label = "SDK";
+        rec->OnHostMessage("onAdComplete", [this](const std::string& text) {
+            received.push_back(text);
+            threads.push_back(std::this_thread::get_id());
+            coretest::Events().push_back("message " + text);
+        });
+    }
+    void TearDown() override { coretest::ClearEvents(); }
+    World world;
+    TestRecorder* rec = nullptr;
+    std::vector<std::string> received;
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(CoreHostMessages, PostedFromAnotherThreadArriveAtStartOfNextFrame) {
+    std::thread host([q = &world.HostMessages()] {
+        for (int i = 0; i < 3; ++i)
+            q->Post("SDKManager", "onAdComplete", R"({"param":"10)" + std::to_string(i) + "\"}");
+    });
+    host.join();
+    EXPECT_TRUE(received.empty());  // nothing is delivered off the frame
+    coretest::ClearEvents();
+    HeadlessDriver(world).Step();
+    ASSERT_EQ(received, (std::vector<std::string>{R"({"param":"100"})", R"({"param":"101"})",
+                                                  R"({"param":"102"})"}));
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    ASSERT_GE(coretest::Events().size(), 4u);
+    EXPECT_EQ(coretest::Events()[3], "SDK:Start");  // the messages came first
+    HeadlessDriver(world).Step();
+    EXPECT_EQ(received.size(), 3u);
+}
+
+TEST_F(CoreHostMessages, ManyThreadsPostingAreAllDelivered) {
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 4; ++t)
+        hosts.emplace_back([q = &world.HostMessages()] {
+            for (int i = 0; i < 100; ++i) q->Post("SDKManager", "onAdComplete", "x");
+        });
+    HeadlessDriver driver(world);
+    for (int i = 0; i < 5; ++i) driver.Step();  // frames run while the hosts post
+    for (auto& h : hosts) h.join();
+    driver.Step();
+    EXPECT_EQ(received.size(), 400u);
+}
+
+TEST_F(CoreHostMessages, UndeliverableMessagesAreLoggedAndDropped) {
+    struct Case {
+        const char* object;
+        const char* method;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"Nobody", "onAdComplete",
+         "host message \"onAdComplete\" to unknown object \"Nobody\" dropped"},
+        {"SDKManager", "onAdVanished",
+         "host message \"onAdVanished\" to \"SDKManager\" dropped: no such method"},
+        {"SDKManager/Child", "onAdComplete", "to unknown object \"SDKManager/Child\" dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        LogCapture log;
+        EXPECT_TRUE(world.HostMessages().Post(c.object, c.method, "{}"));
+        HeadlessDriver(world).Step();
+        EXPECT_TRUE(log.Contains(c.log, LogLevel::Warning));
+        EXPECT_TRUE(received.empty());
+    }
+    // A removed handler owner no longer receives.
+    world.Destroy(rec);
+    HeadlessDriver(world).Step();
+    LogCapture log;
+    world.HostMessages().Post("SDKManager", "onAdComplete", "late");
+    HeadlessDriver(world).Step();
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(log.Contains("no such method", LogLevel::Warning));
+}
+
+TEST_F(CoreHostMessages, QueueBoundAndOversizedTextDropWithError) {
+    LogCapture log;
+    HostMessageQueue& q = world.HostMessages();
+    for (std::size_t i = 0; i < HostMessageQueue::kMaxPending; ++i)
+        ASSERT_TRUE(q.Post("SDKManager", "onAdComplete", "n"));
+    EXPECT_FALSE(q.Post("SDKManager", "onAdComplete", "one too many"));
+    EXPECT_TRUE(log.Contains("dropped: queue full", LogLevel::Error));
+    HeadlessDriver(world).Step();
+    EXPECT_EQ(received.size(), HostMessageQueue::kMaxPending);
+
+    EXPECT_FALSE(q.Post("SDKManager", "onAdComplete",
+                        std::string(HostMessageQueue::kMaxTextBytes + 1, 'x')));
+    EXPECT_TRUE(log.Contains("dropped: oversized", LogLevel::Error));
+    EXPECT_FALSE(q.Post(std::string(300, 'o'), "onAdComplete", "x"));
+    EXPECT_TRUE(
+        q.Post("SDKManager", "onAdComplete", std::string(HostMessageQueue::kMaxTextBytes, 'x')));
+    HeadlessDriver(world).Step();
+    EXPECT_EQ(received.size(), HostMessageQueue::kMaxPending + 1);
+}
+
+}  // namespace
