@@ -1,0 +1,409 @@
+// 2D physics through real scenes and the frame loop: trigger contacts, forces,
+// wheel motors, transform sync, lifetime and bad collider data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/physics.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;  // one frame of this length runs exactly one physics step
+constexpr float kPi = 3.14159265f;
+
+// Records every trigger contact that begins, by the other object's name.
+class PhysProbe : public Component {
+public:
+    std::vector<std::string> others;
+    std::function<void(PhysProbe&, Collider2D&)> onTrigger;
+    void OnTriggerEnter2D(Collider2D& other) override {
+        others.push_back(other.gameObject->name);
+        if (onTrigger) onTrigger(*this, other);
+    }
+};
+
+class Physics : public ::testing::Test {
+protected:
+    void TearDown() override { Physics2D::ResetLayerCollisions(); }
+
+    // A 1x1 box at `pos`; with a rigid body of `type` (gravity 0) or static without one.
+    GameObject* Box(const char* name, Vec2 pos, std::optional<RigidbodyType2D> type, bool trigger,
+                    Vec2 velocity = {}) {
+        GameObject* o = world.CreateObject(name);
+        o->transform->localPosition = {pos.x, pos.y, 0};
+        if (type) {
+            auto* rb = o->AddComponent<Rigidbody2D>();
+            rb->bodyType = *type;
+            rb->gravityScale = 0;
+            rb->SetVelocity(velocity);
+        }
+        o->AddComponent<BoxCollider2D>()->isTrigger = trigger;
+        o->AddComponent<PhysProbe>();
+        return o;
+    }
+    static PhysProbe& Probe(GameObject* o) { return *o->GetComponent<PhysProbe>(); }
+    void Steps(int n) { HeadlessDriver(world, kStep).Run(n); }
+
+    World world;
+};
+
+// ------------------------------------------------------------------ triggers
+
+struct TriggerCase {
+    const char* name;
+    std::optional<RigidbodyType2D> mover;  // flies from x = -3 to x = +3 through the other
+    bool moverTrigger;
+    std::optional<RigidbodyType2D> other;  // resting at the origin
+    bool otherTrigger;
+    int expected;  // trigger-enter calls on each side
+    int moverLayer = 0, otherLayer = 0;
+    bool ignoreLayers = false;
+};
+
+class PhysicsTriggers : public Physics, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(PhysicsTriggers, BeginReachesBothSidesOncePerContact) {
+    const TriggerCase& tc = GetParam();
+    if (tc.ignoreLayers) Physics2D::IgnoreLayerCollision(tc.moverLayer, tc.otherLayer);
+    GameObject* mover = Box("Mover", {-3, 0}, tc.mover, tc.moverTrigger, {10, 0});
+    GameObject* other = Box("Other", {0, 0}, tc.other, tc.otherTrigger);
+    mover->layer = tc.moverLayer;
+    other->layer = tc.otherLayer;
+    Steps(40);  // 0.8 s at 10 units/s: through and well past
+    ASSERT_EQ(Probe(mover).others.size(), static_cast<std::size_t>(tc.expected));
+    ASSERT_EQ(Probe(other).others.size(), static_cast<std::size_t>(tc.expected));
+    if (tc.expected > 0) {
+        EXPECT_EQ(Probe(mover).others.front(), "Other");
+        EXPECT_EQ(Probe(other).others.front(), "Mover");
+    }
+}
+
+const auto D = RigidbodyType2D::Dynamic;
+const auto K = RigidbodyType2D::Kinematic;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsTriggers,
+    ::testing::Values(
+        TriggerCase{"DynamicSensorVsStaticBody", D, true, std::nullopt, false, 1},
+        TriggerCase{"DynamicSensorVsDynamicSensor", D, true, D, true, 1},
+        TriggerCase{"DynamicSolidVsStaticSensor", D, false, std::nullopt, true, 1},
+        TriggerCase{"KinematicSensorVsStaticBody", K, true, std::nullopt, false, 0},
+        TriggerCase{"KinematicSensorVsKinematicSensor", K, true, K, true, 0},
+        TriggerCase{"SolidsCollideWithoutTriggerCalls", D, false, std::nullopt, false, 0},
+        TriggerCase{"OtherLayersMeetByDefault", D, true, std::nullopt, false, 1, 8, 9},
+        TriggerCase{"IgnoredLayersPassThrough", D, true, std::nullopt, false, 0, 8, 9, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, NewContactAfterLeavingBeginsAgain) {
+    GameObject* mover = Box("Mover", {-3, 0}, D, true, {10, 0});
+    GameObject* other = Box("Other", {0, 0}, std::nullopt, false);
+    Steps(40);
+    ASSERT_EQ(Probe(mover).others.size(), 1u);
+    // Moved back on the transform: a teleport, and a second pass.
+    mover->transform->SetPosition({-3, 0, 0});
+    Steps(40);
+    EXPECT_EQ(Probe(mover).others.size(), 2u);
+    EXPECT_EQ(Probe(other).others.size(), 2u);
+}
+
+TEST_F(Physics, SolidBoxComesToRestOnStaticGround) {
+    GameObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<BoxCollider2D>()->size = {20, 1};  // top at y = 0.5
+    GameObject* crate = world.CreateObject("Crate");
+    crate->transform->localPosition = {0, 3, 0};
+    crate->AddComponent<Rigidbody2D>();
+    crate->AddComponent<BoxCollider2D>();
+    Steps(150);
+    EXPECT_NEAR(crate->transform->Position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(crate->GetComponent<Rigidbody2D>()->Velocity().y, 0.0f, 0.05f);
+}
+
+// -------------------------------------------------------------------- forces
+
+TEST_F(Physics, ForceAppliedOnceActsForExactlyOneStep) {
+    GameObject* o = Box("Shell", {0, 0}, D, true);
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    rb->mass = 2;
+    rb->drag = 0;
+    Steps(1);  // settle the field changes
+    rb->AddForce({10, -4});
+    EXPECT_EQ(rb->Velocity().x, 0.0f);  // nothing until the step
+    Steps(1);
+    EXPECT_NEAR(rb->Velocity().x, 10.0f / 2 * kStep, 1e-6f);
+    EXPECT_NEAR(rb->Velocity().y, -4.0f / 2 * kStep, 1e-6f);
+    Steps(5);
+    EXPECT_NEAR(rb->Velocity().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(o->transform->Position().x, 0.1f * kStep * 6, 1e-5f);
+}
+
+TEST_F(Physics, ForceOnBodyOfInactiveObjectWaitsForItsReturn) {
+    GameObject* o = Box("Shell", {0, 0}, D, true);
+    Steps(1);
+    o->SetActive(false);
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    rb->AddForce({5, 0});
+    Steps(3);
+    o->SetActive(true);
+    Steps(1);
+    EXPECT_NEAR(rb->Velocity().x, 5.0f * kStep, 1e-6f);
+}
+
+// -------------------------------------------------------------- wheel motor
+
+struct MotorCase {
+    float motorSpeed;  // degrees per second, as scenes give it
+};
+class PhysicsMotor : public Physics, public ::testing::WithParamInterface<MotorCase> {};
+
+// Positive motor speed turns the wheel counter-clockwise relative to the car.
+TEST_P(PhysicsMotor, SpeedInDegreesTurnsWheelCounterClockwiseWhenPositive) {
+    const float speed = GetParam().motorSpeed;
+    const std::string scene = R"({"objects":[
+      {"name":"Car","position":[0,1],"components":[
+        {"type":"Rigidbody2D","gravityScale":0,"mass":50},
+        {"type":"BoxCollider2D","size":[2,0.5]},
+        {"type":"WheelJoint2D","connectedBody":"Wheel","anchor":[0,-0.5],"useMotor":true,
+         "motor":{"motorSpeed":)" +
+                              std::to_string(speed) +
+                              R"(,"maxMotorTorque":1000}}]},
+      {"name":"Wheel","position":[0,0.5],"components":[
+        {"type":"Rigidbody2D","gravityScale":0},
+        {"type":"CircleCollider2D","radius":0.3}]}]})";
+    ASSERT_TRUE(world.LoadSceneFromText("Motor", scene, "test")) << world.LastSceneError();
+    Steps(50);  // one second
+    auto* car = world.Find("Car")->GetComponent<Rigidbody2D>();
+    auto* wheel = world.Find("Wheel")->GetComponent<Rigidbody2D>();
+    auto* joint = world.Find("Car")->GetComponent<WheelJoint2D>();
+    ASSERT_TRUE(joint->IsSimulated());
+    const float relative = wheel->AngularVelocity() - car->AngularVelocity();  // degrees per second
+    EXPECT_NEAR(relative * kDeg2Rad, speed * kPi / 180.0f, 0.02f);
+    EXPECT_NEAR(joint->JointSpeed(), speed, 1.0f);
+    // After one second the wheel has turned by about `speed` degrees (CCW positive).
+    EXPECT_NEAR(world.Find("Wheel")->transform->Rotation().ZAngle(), speed, 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsMotor, ::testing::Values(MotorCase{90}, MotorCase{-90}),
+                         [](const auto& info) {
+                             return std::string(info.param.motorSpeed > 0 ? "Plus90" : "Minus90");
+                         });
+
+TEST_F(Physics, MotorChangedOnTheFieldTakesEffectAndJointReturnsWithItsBodies) {
+    GameObject* car = Box("Car", {0, 1}, D, false);
+    GameObject* wheel = world.CreateObject("Wheel");
+    wheel->transform->localPosition = {0, 0};
+    wheel->AddComponent<Rigidbody2D>()->gravityScale = 0;
+    wheel->AddComponent<CircleCollider2D>()->radius = 0.3f;
+    auto* joint = car->AddComponent<WheelJoint2D>();
+    joint->connectedBody = wheel->GetComponent<Rigidbody2D>();
+    joint->useMotor = true;
+    joint->motor = {-180, 1000};
+    Steps(10);
+    EXPECT_NEAR(joint->JointSpeed(), -180, 1.0f);
+    joint->motor.motorSpeed = 45;
+    Steps(10);
+    EXPECT_NEAR(joint->JointSpeed(), 45, 1.0f);
+    wheel->SetActive(false);
+    Steps(1);
+    EXPECT_FALSE(joint->IsSimulated());
+    wheel->SetActive(true);
+    Steps(10);
+    EXPECT_TRUE(joint->IsSimulated());
+    EXPECT_NEAR(joint->JointSpeed(), 45, 1.0f);
+}
+
+// ---------------------------------------------------------------- transforms
+
+TEST_F(Physics, MovePositionTakesEffectAtTheNextStep) {
+    GameObject* o = Box("Tank", {1, 1}, D, false);
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    Steps(1);
+    rb->MovePosition({4, 0});
+    EXPECT_EQ(rb->Position(), Vec2(1, 1));
+    EXPECT_EQ(o->transform->Position(), Vec3(1, 1, 0));
+    Steps(1);
+    EXPECT_NEAR(rb->Position().x, 4, 1e-5f);
+    EXPECT_NEAR(rb->Position().y, 0, 1e-5f);
+    EXPECT_NEAR(o->transform->Position().x, 4, 1e-5f);
+}
+
+TEST_F(Physics, TransformSetDirectlyTeleportsBodyKeepingVelocityAndZ) {
+    GameObject* o = Box("Shell", {0, 0}, D, true, {1, 0});
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    Steps(1);
+    o->transform->SetPosition({5, 2, 7});
+    Steps(1);
+    EXPECT_NEAR(rb->Position().x, 5 + kStep, 1e-5f);
+    EXPECT_NEAR(rb->Position().y, 2, 1e-5f);
+    EXPECT_EQ(o->transform->Position().z, 7);
+    EXPECT_NEAR(rb->Velocity().x, 1, 1e-6f);
+}
+
+TEST_F(Physics, BodiesUnderAParentMovedDirectlyFollowIt) {
+    // The tank: its root is moved on the transform; its bodies are children.
+    GameObject* tank = world.CreateObject("Player");
+    GameObject* body = world.CreateObject("Tank-Body", tank->transform);
+    body->AddComponent<Rigidbody2D>()->gravityScale = 0;
+    body->AddComponent<BoxCollider2D>();
+    Steps(1);
+    for (int i = 1; i <= 10; ++i) {
+        tank->transform->localPosition.x = 0.1f * i;
+        Steps(1);
+    }
+    EXPECT_NEAR(body->GetComponent<Rigidbody2D>()->Position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body->transform->Position().x, 1.0f, 1e-5f);
+}
+
+// ------------------------------------------------------------------ lifetime
+
+TEST_F(Physics, ColliderEnabledBeforeItsBodyOrOnAChildMovesWithTheBody) {
+    GameObject* o = world.CreateObject("Bomber");
+    auto* first = o->AddComponent<BoxCollider2D>();  // before the body
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    GameObject* gun = world.CreateObject("Gun", o->transform);
+    gun->transform->localPosition = {1, 0, 0};
+    auto* child = gun->AddComponent<CircleCollider2D>();
+    EXPECT_EQ(first->AttachedRigidbody(), rb);
+    EXPECT_EQ(child->AttachedRigidbody(), rb);
+    rb->gravityScale = 0;
+    rb->SetVelocity({0, 5});
+    Steps(10);
+    EXPECT_NEAR(o->transform->Position().y, 1.0f, 1e-4f);
+    EXPECT_TRUE(child->OverlapPoint({1, 1}));  // the gun's circle went up with the body
+    EXPECT_FALSE(child->OverlapPoint({1, 0}));
+    EXPECT_EQ(Physics2D::OverlapPoint({1, 1}), child);
+}
+
+TEST_F(Physics, DeactivatedObjectLeavesTheWorldAndReturnsWhenActivated) {
+    GameObject* star = Box("Star", {0, 0}, D, true);
+    GameObject* ground = Box("Ground", {0, 0}, std::nullopt, false);
+    auto* rb = star->GetComponent<Rigidbody2D>();
+    Steps(2);
+    EXPECT_EQ(Probe(star).others.size(), 1u);
+    star->SetActive(false);
+    EXPECT_FALSE(rb->IsSimulated());
+    EXPECT_EQ(Physics2D::OverlapPoint({0.3f, 0.3f}), ground->GetComponent<Collider2D>());
+    rb->gravityScale = 1;  // falls once back
+    Steps(10);
+    EXPECT_EQ(star->transform->Position(), Vec3(0, 0, 0));  // nothing moved it meanwhile
+    star->SetActive(true);
+    EXPECT_TRUE(rb->IsSimulated());
+    Steps(2);
+    EXPECT_EQ(Probe(star).others.size(), 2u);  // a new contact began
+    EXPECT_EQ(Probe(ground).others.size(), 2u);
+    EXPECT_LT(star->transform->Position().y, 0.0f);
+}
+
+struct RemovalCase {
+    const char* name;
+    bool destroy;  // else deactivate
+};
+class PhysicsRemoval : public Physics, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(PhysicsRemoval, BothSidesRemovedInsideTheHandlerGetNoFurtherCalls) {
+    const bool destroy = GetParam().destroy;
+    GameObject* bullet = Box("Bullet", {-2, 0}, D, true, {10, 0});
+    GameObject* enemy = Box("Enemy", {0, 0}, D, true);
+    int calls = 0;
+    auto removeBoth = [&](PhysProbe& self, Collider2D& other) {
+        ++calls;
+        if (destroy) {
+            world.Destroy(self.gameObject);
+            world.Destroy(other.gameObject);
+        } else {
+            other.gameObject->SetActive(false);
+            self.gameObject->SetActive(false);
+        }
+    };
+    Probe(bullet).onTrigger = removeBoth;
+    Probe(enemy).onTrigger = removeBoth;
+    Steps(30);  // they keep overlapping for several steps
+    EXPECT_EQ(calls, 1);
+    if (destroy) {
+        EXPECT_EQ(world.Find("Bullet"), nullptr);
+        EXPECT_EQ(world.Find("Enemy"), nullptr);
+    } else {
+        EXPECT_FALSE(bullet->GetComponent<Rigidbody2D>()->IsSimulated());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsRemoval,
+                         ::testing::Values(RemovalCase{"Destroy", true},
+                                           RemovalCase{"Deactivate", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, SpawnedAndRemovedBodiesStayConsistent) {
+    // Bullets spawned and removed every frame while contacts are pending.
+    GameObject* target = Box("Target", {0, 0}, std::nullopt, false);
+    int spawned = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        GameObject* b = Box("Shot", {-0.2f, 0}, D, true, {20, 0});
+        ++spawned;
+        world.Destroy(b, 0.05f);
+        Steps(1);
+    }
+    Steps(10);
+    EXPECT_EQ(static_cast<int>(Probe(target).others.size()), spawned);
+}
+
+// ------------------------------------------------------------------ bad data
+
+struct BadColliderCase {
+    const char* name;
+    const char* component;  // scene JSON of the collider
+    const char* message;
+};
+class PhysicsBadData : public Physics, public ::testing::WithParamInterface<BadColliderCase> {};
+
+TEST_P(PhysicsBadData, ColliderLeftOutWithAClearError) {
+    LogCapture log;
+    const std::string scene = std::string(R"({"objects":[{"name":"Crate","components":[)") +
+                              R"({"type":"Rigidbody2D"},)" + GetParam().component + "]}]}";
+    ASSERT_TRUE(world.LoadSceneFromText("Bad", scene, "test")) << world.LastSceneError();
+    Steps(3);
+    auto* c = world.Find("Crate")->GetComponent<Collider2D>();
+    EXPECT_FALSE(c->IsSimulated());
+    EXPECT_TRUE(log.Contains(GetParam().message, LogLevel::Error)) << GetParam().message;
+    EXPECT_EQ(log.Count(GetParam().message), 1);  // said once, not every step
+    EXPECT_TRUE(world.Find("Crate")->GetComponent<Rigidbody2D>()->IsSimulated());
+}
+
+// A regular nonagon: one corner more than a convex collider may have.
+const char* const kNineCorners =
+    R"({"type":"PolygonCollider2D","points":[[1,0],[0.77,0.64],[0.17,0.98],[-0.5,0.87],)"
+    R"([-0.94,0.34],[-0.94,-0.34],[-0.5,-0.87],[0.17,-0.98],[0.77,-0.64]]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsBadData,
+    ::testing::Values(
+        BadColliderCase{"ZeroSizeBox", R"({"type":"BoxCollider2D","size":[0,1]})",
+                        "BoxCollider2D on \"Crate\": size and offset enclose no area"},
+        BadColliderCase{"NegativeRadius", R"({"type":"CircleCollider2D","radius":-1})",
+                        "CircleCollider2D on \"Crate\": radius must be positive"},
+        BadColliderCase{"TwoPoints", R"({"type":"PolygonCollider2D","points":[[0,0],[1,0]]})",
+                        "PolygonCollider2D on \"Crate\": needs at least 3 points"},
+        BadColliderCase{"CollinearPoints",
+                        R"({"type":"PolygonCollider2D","points":[[0,0],[1,0],[2,0]]})",
+                        "PolygonCollider2D on \"Crate\": points enclose no area"},
+        BadColliderCase{"NineCorners", kNineCorners,
+                        "PolygonCollider2D on \"Crate\": the outline has 9 corners"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, FixedColliderDataJoinsTheWorld) {
+    LogCapture log;
+    GameObject* o = world.CreateObject("Crate");
+    o->AddComponent<Rigidbody2D>()->gravityScale = 0;
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->size = {0, 0};
+    Steps(1);
+    EXPECT_FALSE(box->IsSimulated());
+    box->size = {2, 2};
+    Steps(1);
+    EXPECT_TRUE(box->IsSimulated());
+    EXPECT_TRUE(box->OverlapPoint({0.9f, 0.9f}));
+}
+
+}  // namespace
