@@ -1,0 +1,141 @@
+// Offscreen render of a busy level frame at 1280x720: sky, three scenery
+// layers of two tiles each, the tank, 40 bullets, 25 bombers, 10 bombs,
+// 10 stars, the boss with 3 guns, and 6 interface labels whose text does not
+// change. Target: at most 4 ms per frame on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/render/offscreen.h"
+#include "engine/render/sprite_raster.h"
+#include "platform/app.h"
+
+namespace {
+// The art is still being drawn: fall back to any sprite that exists.
+Sprite Pick(const std::string& name) {
+    static const char* fallbacks[] = {"crate", "ball", "demo_sprite", "star"};
+    Log::SetEcho(false);
+    Sprite s = Sprite::Load(name);
+    for (const char* f : fallbacks)
+        if (!s) s = Sprite::Load(f);
+    Log::SetEcho(true);
+    return s;
+}
+
+// Six labels drawn as the interface would, after the world.
+bool g_labels = false;
+std::string g_changing;  // when set, replaces the first label's text
+struct LabelLayer : EngineSystem, DrawLayer {
+    void Draw(World&, Painter& p) override {
+        if (!g_labels) return;
+        static const char* texts[] = {"星星: 6", "关卡 3",     "金币 1250",
+                                      "生命",    "分数 48210", "暂停"};
+        for (int i = 0; i < 6; ++i)
+            p.DrawText(i == 0 && !g_changing.empty() ? g_changing : texts[i],
+                       {20.0f + 200 * i, 20, 190, 40}, 28, {1, 1, 1, 1}, TextAlign::Left);
+    }
+    int DrawOrder() const override { return 100; }
+};
+const bool kLabelLayer =
+    (World::RegisterSystem(9500, [] { return std::make_unique<LabelLayer>(); }), true);
+
+void Add(World& w, const char* name, const Sprite& s, Vec3 pos, Vec3 scale = {1, 1, 1},
+         float angle = 0, int order = 0) {
+    GameObject* o = w.CreateObject(name);
+    o->transform->localPosition = pos;
+    o->transform->localScale = scale;
+    o->transform->SetLocalEulerZ(angle);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = s;
+    r->sortingOrder = order;
+}
+
+void BuildBusyFrame(World& w) {
+    GameObject* cam = w.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    Add(w, "Sky", Pick("sky"), {0, 0, 0}, {1, 1, 1}, 0, -10);
+    const char* layers[] = {"mountains", "hills", "ground"};
+    const float heights[] = {-1.5f, -2.5f, -3.5f};
+    for (int l = 0; l < 3; ++l)
+        for (int t = 0; t < 2; ++t)
+            Add(w, layers[l], Pick(layers[l]), {-6.0f + 20.0f * t, heights[l], 0}, {1, 1, 1}, 0,
+                -9 + l);
+    Add(w, "Tank", Pick("tank_body"), {-5, -3, 0}, {1, 1, 1}, 0, 2);
+    for (int i = 0; i < 4; ++i)
+        Add(w, "Wheel", Pick("tank_wheel"), {-5.9f + 0.6f * i, -3.5f, 0}, {1, 1, 1}, 37.0f * i, 3);
+    Add(w, "Turret", Pick("tank_turret"), {-5, -2.4f, 0}, {1, 1, 1}, 0, 1);
+    Add(w, "Barrel", Pick("tank_barrel"), {-4.2f, -2.1f, 0}, {1, 1, 1}, 25, 0);
+    for (int i = 0; i < 40; ++i)
+        Add(w, "Bullet", Pick("bullet"), {-4.0f + 0.3f * i, -1.8f + 0.17f * i, 0}, {1, 1, 1}, 25,
+            4);
+    for (int i = 0; i < 25; ++i)
+        Add(w, "Bomber", Pick("bomber"), {-8.0f + 0.7f * i, 1.5f + 0.35f * (i % 8), 0},
+            {i % 2 ? -1.0f : 1.0f, 1, 1}, 0, 5);
+    for (int i = 0; i < 10; ++i)
+        Add(w, "Bomb", Pick("bomb"), {-6.0f + 1.3f * i, 0.5f, 0}, {1, 1, 1}, 0, 5);
+    for (int i = 0; i < 10; ++i)
+        Add(w, "Star", Pick("star"), {-7.0f + 1.5f * i, -1.0f, 0}, {1, 1, 1}, 0, 6);
+    Add(w, "Boss", Pick("boss"), {5, 2.5f, 0}, {1, 1, 1}, 0, 5);
+    for (int i = 0; i < 3; ++i)
+        Add(w, "BossGun", Pick("boss_gun"), {3.5f + 1.4f * i, 1.6f, 0}, {1, 1, 1}, 200, 6);
+}
+
+void BM_RenderBusyFrame1280x720(benchmark::State& state) {
+    World world;
+    BuildBusyFrame(world);
+    Screen::SetSize(1280, 720);
+    OffscreenRenderer r;
+    std::string error;
+    if (!r.SetSize(1280, 720, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    g_labels = true;
+    r.Render(world);  // first frame rasterises sprites and labels
+    const long long sprites = SpriteRaster::Count();
+    const long long texts = r.GetPainter()->TextRasterCount();
+    for (auto _ : state) r.Render(world);
+    g_labels = false;
+    // SKYGUARD_BENCH_SHOT=FILE.png keeps the frame for a look.
+    if (const char* shot = std::getenv("SKYGUARD_BENCH_SHOT")) {
+        if (!r.SavePng(shot, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    state.counters["sprite_rasters_in_loop"] = static_cast<double>(SpriteRaster::Count() - sprites);
+    state.counters["text_rasters_in_loop"] =
+        static_cast<double>(r.GetPainter()->TextRasterCount() - texts);
+    int drawn = 0;
+    for (Component* c : world.Behaviours())
+        if (dynamic_cast<SpriteRenderer*>(c)) ++drawn;
+    state.counters["sprite_renderers"] = drawn;
+}
+BENCHMARK(BM_RenderBusyFrame1280x720)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same frame with one label changing every frame (a ticking counter).
+void BM_RenderBusyFrameChangingLabel(benchmark::State& state) {
+    World world;
+    BuildBusyFrame(world);
+    OffscreenRenderer r;
+    std::string error;
+    if (!r.SetSize(1280, 720, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    g_labels = true;
+    r.Render(world);
+    int n = 0;
+    for (auto _ : state) {
+        g_changing = "分数 " + std::to_string(n++);
+        r.Render(world);
+    }
+    g_changing.clear();
+    g_labels = false;
+}
+BENCHMARK(BM_RenderBusyFrameChangingLabel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// The window mode: real time, paced to the target frame rate, paused while
+// the window has no focus or is minimised.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/run.h"
+#include "engine/render/game_window.h"
+#include "platform/app.h"
+#include "platform/input.h"
+
+namespace {
+constexpr float kMaxFrameSeconds = 0.1f;  // a stall (drag, breakpoint) counts as one long frame
+constexpr int kDefaultFps = 60;
+
+int Quit(World& world) {
+    world.NotifyApplicationQuit();
+    return 0;
+}
+}  // namespace
+
+int RunWindow(World& world, const Options& opts) {
+    using Clock = std::chrono::steady_clock;
+    GameWindow window;
+    std::string error;
+    if (!window.Open(opts.width, opts.height, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    const std::string scene = opts.scene.empty() ? kStartScene : opts.scene;
+    if (!world.LoadSceneNow(scene)) return 1;
+
+    bool paused = false;
+    int frames = 0;
+    auto fps = [] {
+        return Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : kDefaultFps;
+    };
+    auto last = Clock::now() - std::chrono::microseconds(1000000 / fps());
+    for (;;) {
+        const auto frameStart = Clock::now();
+        if (!window.Poll()) return Quit(world);
+        if (window.Suspended() != paused) {
+            paused = window.Suspended();
+            world.NotifyApplicationPause(paused);
+            InputFeed::Reset();  // no key or pointer stays held across the pause
+            last = Clock::now();
+        }
+        if (paused) {
+            window.WaitForEvent(100);
+            continue;
+        }
+        float dt = std::chrono::duration<float>(frameStart - last).count();
+        dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+        last = frameStart;
+        world.Frame(dt);
+        InputFeed::EndFrame();
+        if (world.QuitRequested()) return Quit(world);
+        window.Render(world);
+        if (opts.frames >= 0 && ++frames >= opts.frames) return Quit(world);
+        const auto due = frameStart + std::chrono::microseconds(1000000 / fps());
+        if (Clock::now() < due) std::this_thread::sleep_until(due);
+    }
+}

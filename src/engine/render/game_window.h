@@ -1,0 +1,53 @@
+// The desktop window: a resizable SDL window whose 16:9 game view is
+// letterboxed into it, with mouse, touch, keyboard and gamepad input fed into
+// InputFeed in game-view pixels (origin bottom-left, y up).
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/letterbox.h"
+#include "engine/render/sdl_painter.h"
+
+class GameWindow {
+public:
+    GameWindow() = default;
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Starts SDL video, events and game controllers and opens the window
+    // "Skyguard" at `width` x `height`; false with `error` set.
+    bool Open(int width, int height, std::string& error);
+    // Handles every pending event; false once the window was closed.
+    bool Poll();
+    // Sleeps until an event arrives or `ms` pass (used while suspended).
+    void WaitForEvent(int ms);
+    // Focus lost or minimised: the game does not advance.
+    [[nodiscard]] bool Suspended() const { return minimised_ || !focused_; }
+    // Draws `world` into the game view and shows it.
+    void Render(World& world);
+    [[nodiscard]] const ViewRect& View() const { return view_; }
+
+private:
+    void UpdateView();
+    void HandleEvent(const SDL_Event& e);
+    [[nodiscard]] Vec2 FromWindow(float x, float y) const;
+    [[nodiscard]] Vec2 FromTouch(float nx, float ny) const;
+    int FingerId(SDL_FingerID f, bool create);
+    void ReadSticks(SDL_JoystickID which);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    bool sdlStarted_ = false;
+    ViewRect view_;
+    int outW_ = 1, outH_ = 1;
+    bool focused_ = true, minimised_ = false;
+    std::map<SDL_FingerID, int> fingers_;  // SDL finger -> pointer id 1..
+    std::vector<SDL_GameController*> pads_;
+};

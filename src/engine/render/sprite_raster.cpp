@@ -1,0 +1,65 @@
+// Sprite rasterisation with SDL2_image (nanosvg for SVG).
+#include "engine/render/sprite_raster.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+constexpr int kStepsPerOctave = 8;
+constexpr int kMaxRasterSide = 4096;
+std::atomic<long long> g_rasters{0};
+}  // namespace
+
+namespace SpriteRaster {
+float StepScale(int step, float base) {
+    return base * std::exp2(static_cast<float>(step) / kStepsPerOctave);
+}
+
+int StepFor(const Sprite::Data& data, float scale, float base) {
+    if (!data.svg) return 0;
+    base = std::clamp(base, 1.0f / 64, 64.0f);
+    const float maxScale = kMaxRasterSide / std::max(data.size.x, data.size.y);
+    scale = std::clamp(scale, 1.0f / 256, maxScale);
+    // A hair of tolerance so that scales on a step do not round up to the next.
+    int step = static_cast<int>(std::ceil(std::log2(scale / base) * kStepsPerOctave - 1e-3f));
+    while (step > -128 && StepScale(step, base) > maxScale) --step;
+    return step;
+}
+
+SDL_Surface* Rasterise(const Sprite::Data& data, float s) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data.bytes.data(), static_cast<int>(data.bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* raw = nullptr;
+    if (data.svg) {
+        int w = std::max(1, static_cast<int>(std::ceil(data.size.x * s - 0.01f)));
+        int h = std::max(1, static_cast<int>(std::ceil(data.size.y * s - 0.01f)));
+        raw = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    } else {
+        raw = IMG_Load_RW(rw, 1);
+    }
+    if (!raw) {
+        Log::Error("sprite \"" + data.path + "\": cannot rasterise " + data.file + ": " +
+                   IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* out = raw;
+    if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (!out) {
+            Log::Error("sprite \"" + data.path + "\": cannot convert raster: " + SDL_GetError());
+            return nullptr;
+        }
+    }
+    ++g_rasters;
+    return out;
+}
+
+long long Count() {
+    return g_rasters.load();
+}
+}  // namespace SpriteRaster

@@ -1,0 +1,22 @@
+// Rasterising sprites. SVGs are rasterised at the scale they are drawn,
+// rounded up to a step of 2^(1/8) so that small scale changes reuse a raster;
+// PNGs are used as they are. The steps are anchored at a base scale (the one
+// art is mostly drawn at), so art drawn at exactly that scale gets a raster of
+// exactly its drawn size and is copied without resampling.
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/render/sprite_data.h"
+
+namespace SpriteRaster {
+// The step that covers drawing `data` `scale` times its natural size.
+[[nodiscard]] int StepFor(const Sprite::Data& data, float scale, float base = 1);
+// The scale of raster `step` over `base`.
+[[nodiscard]] float StepScale(int step, float base = 1);
+// The raster of `data` at `scale` (from StepScale) as an ARGB8888 surface
+// (caller frees it); none with an error line when it cannot be rasterised.
+[[nodiscard]] SDL_Surface* Rasterise(const Sprite::Data& data, float scale);
+// Rasters made so far in this process (tests check that caches hold).
+[[nodiscard]] long long Count();
+}  // namespace SpriteRaster

@@ -1,0 +1,72 @@
+// World rendering.
+#include "engine/render/world_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/camera_view.h"
+
+namespace {
+struct DrawItem {
+    SpriteRenderer* renderer;
+    int order;
+    float z;
+    std::size_t index;  // creation order
+};
+
+void DrawSprites(World& world, Painter& painter, const CameraView& view, float cameraAngle) {
+    static thread_local std::vector<DrawItem> items;
+    items.clear();
+    const auto& all = world.Behaviours();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Component* c = all[i];
+        if (!c || c->IsDestroyed()) continue;
+        auto* r = dynamic_cast<SpriteRenderer*>(c);
+        if (!r || !r->sprite || r->color.a <= 0 || !r->IsActiveAndEnabled()) continue;
+        items.push_back({r, r->sortingOrder, r->transform->Position().z, i});
+    }
+    // Lower sorting order first; within it larger z first (smaller z on top).
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.index < b.index;
+    });
+    const float w = view.width, h = view.height;
+    for (const DrawItem& it : items) {
+        SpriteRenderer& r = *it.renderer;
+        const Transform& t = *r.transform;
+        const Vec3 scale = t.LossyScale();
+        const Vec2 units = (r.size.x > 0 && r.size.y > 0) ? r.size : r.sprite.SizeUnits();
+        const float pw = units.x * std::fabs(scale.x) * view.pixelsPerUnit;
+        const float ph = units.y * std::fabs(scale.y) * view.pixelsPerUnit;
+        if (pw < 0.05f || ph < 0.05f) continue;
+        const Vec3 s = view.WorldToScreen(t.Position());
+        const float cx = s.x, cy = h - s.y;  // painter space: y down
+        // Skip what lies wholly outside the view (radius of the rotated box).
+        const float radius = 0.5f * std::sqrt(pw * pw + ph * ph);
+        if (cx + radius < 0 || cx - radius > w || cy + radius < 0 || cy - radius > h) continue;
+        const float angle = t.Rotation().ZAngle() - cameraAngle;
+        painter.DrawSprite(r.sprite, {cx - pw * 0.5f, cy - ph * 0.5f, pw, ph}, angle, {0.5f, 0.5f},
+                           r.color, r.flipX != (scale.x < 0), r.flipY != (scale.y < 0));
+    }
+}
+}  // namespace
+
+void RenderWorld(World& world, Painter& painter) {
+    painter.ClearClip();  // nothing left over from the last frame
+    Camera* cam = MainCameraOf(world);
+    if (cam) {
+        painter.Clear(cam->backgroundColor);
+        const CameraView view = ViewOf(*cam, painter.Width(), painter.Height());
+        painter.SetArtScale(view.pixelsPerUnit / 100.0f);
+        DrawSprites(world, painter, view, cam->transform->Rotation().ZAngle());
+        painter.SetArtScale(1);
+    } else {
+        painter.Clear({0, 0, 0, 1});
+    }
+    std::vector<DrawLayer*> layers = world.GetSystems<DrawLayer>();
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](DrawLayer* a, DrawLayer* b) { return a->DrawOrder() < b->DrawOrder(); });
+    for (DrawLayer* l : layers) l->Draw(world, painter);
+}
