@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 
 extern char** environ;
 
@@ -67,11 +68,15 @@ bool IsHeadless() { return g_headless; }
 void SetHeadless(bool on) { g_headless = on; }
 }  // namespace Application
 
-void HeadlessDriver::Step() { world_.Frame(frameTime_); }
+// Input of a frame (pressed and released flags) ends with it.
+void HeadlessDriver::Step() {
+    world_.Frame(frameTime_);
+    InputFeed::EndFrame();
+}
 
 int HeadlessDriver::Run(int frames) {
     int n = 0;
-    for (; n < frames && !world_.QuitRequested(); ++n) world_.Frame(frameTime_);
+    for (; n < frames && !world_.QuitRequested(); ++n) Step();
     return n;
 }
 
@@ -79,7 +84,7 @@ bool HeadlessDriver::RunUntil(const std::function<bool()>& done, int maxFrames) 
     for (int n = 0; n < maxFrames; ++n) {
         if (done()) return true;
         if (world_.QuitRequested()) return false;
-        world_.Frame(frameTime_);
+        Step();
     }
     return done();
 }

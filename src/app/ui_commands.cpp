@@ -1,0 +1,144 @@
+// Automation commands for input and the interface:
+//   {"cmd":"pointer","action":"down"|"move"|"up","id":0,"x":640,"y":360}
+//   {"cmd":"key","key":"A","action":"down"|"up"}
+//   {"cmd":"click","path":"Canvas/Panel/NextButton"}
+//   {"cmd":"rect","path":"Canvas/JoyStick/Left"}
+// Positions are game-view pixels, origin bottom-left, y up.
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "app/automation.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Key>, 12> kKeys{{{"A", Key::A},
+                                                                  {"D", Key::D},
+                                                                  {"W", Key::W},
+                                                                  {"S", Key::S},
+                                                                  {"Left", Key::Left},
+                                                                  {"Right", Key::Right},
+                                                                  {"Up", Key::Up},
+                                                                  {"Down", Key::Down},
+                                                                  {"Space", Key::Space},
+                                                                  {"Escape", Key::Escape},
+                                                                  {"Back", Key::Back},
+                                                                  {"Enter", Key::Enter}}};
+
+bool GetNumber(const Json& req, const char* key, float& out, std::string& err) {
+    if (!req.contains(key) || !req[key].is_number()) {
+        err = std::string("missing number \"") + key + "\"";
+        return false;
+    }
+    double v = req[key].get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > 1e7) {
+        err = std::string("\"") + key + "\" is out of range";
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+Json RectJson(const Rect& r) {
+    return Json{{"x", r.x},
+                {"y", r.y},
+                {"width", r.width},
+                {"height", r.height},
+                {"center", Json::array({r.Center().x, r.Center().y})}};
+}
+
+const AutomationCommand kPointer("pointer", [](World&, const Json& req, Json& ans,
+                                               std::string& err) {
+    std::string action;
+    if (!Automation::GetString(req, "action", action, err)) return false;
+    long long id = 0;
+    if (req.contains("id") && !Automation::GetInt(req, "id", id, err, 0, 31)) return false;
+    float x = 0, y = 0;
+    if (!GetNumber(req, "x", x, err) || !GetNumber(req, "y", y, err)) return false;
+    const int pid = static_cast<int>(id);
+    if (action == "down") {
+        InputFeed::PointerDown(pid, {x, y});
+    } else if (action == "move") {
+        InputFeed::PointerMove(pid, {x, y});
+    } else if (action == "up") {
+        InputFeed::PointerUp(pid, {x, y});
+    } else {
+        err = "\"action\" must be \"down\", \"move\" or \"up\"";
+        return false;
+    }
+    ans["id"] = pid;
+    ans["held"] = Input::GetPointerHeld();
+    return true;
+});
+
+const AutomationCommand kKey("key", [](World&, const Json& req, Json& ans, std::string& err) {
+    std::string name, action;
+    if (!Automation::GetString(req, "key", name, err) ||
+        !Automation::GetString(req, "action", action, err))
+        return false;
+    const Key* key = nullptr;
+    for (auto& [n, k] : kKeys)
+        if (n == name) key = &k;
+    if (!key) {
+        err = "unknown key \"" + name + "\"";
+        return false;
+    }
+    if (action == "down") {
+        InputFeed::KeyDown(*key);
+    } else if (action == "up") {
+        InputFeed::KeyUp(*key);
+    } else {
+        err = "\"action\" must be \"down\" or \"up\"";
+        return false;
+    }
+    ans["key"] = name;
+    ans["held"] = Input::GetKey(*key);
+    return true;
+});
+
+const AutomationCommand kClick("click", [](World& w, const Json& req, Json& ans, std::string& err) {
+    std::string path;
+    if (!Automation::GetString(req, "path", path, err)) return false;
+    GameObject* o = w.FindByPath(path);
+    if (!o) {
+        err = "no object \"" + path + "\"";
+        return false;
+    }
+    auto* b = o->GetComponent<Button>();
+    if (!b) {
+        err = "object \"" + path + "\" has no Button";
+        return false;
+    }
+    if (!o->ActiveInHierarchy()) {
+        err = "button \"" + path + "\" is not active";
+        return false;
+    }
+    if (!b->Click()) {
+        err = "button \"" + path + "\" is not interactable";
+        return false;
+    }
+    ans["clicked"] = path;
+    return true;
+});
+
+const AutomationCommand kRect("rect", [](World& w, const Json& req, Json& ans, std::string& err) {
+    std::string path;
+    if (!Automation::GetString(req, "path", path, err)) return false;
+    GameObject* o = w.FindByPath(path);
+    if (!o) {
+        err = "no object \"" + path + "\"";
+        return false;
+    }
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt) {
+        err = "object \"" + path + "\" has no RectTransform";
+        return false;
+    }
+    ans["rect"] = RectJson(rt->GetScreenRect());
+    ans["active"] = o->ActiveInHierarchy();
+    return true;
+});
+
+}  // namespace

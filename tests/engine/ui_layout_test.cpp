@@ -1,0 +1,92 @@
+// Anchored rectangles on a canvas at two game-view sizes.
+#include "ui_test_util.h"
+
+TEST_F(UiTest, CanvasScaleFactorMatchesViewHeight) {
+    GameObject* c = MakeCanvas();
+    EXPECT_FLOAT_EQ(c->GetComponent<Canvas>()->ScaleFactor(), 1.0f);
+    Screen::SetSize(1920, 1080);
+    EXPECT_FLOAT_EQ(c->GetComponent<Canvas>()->ScaleFactor(), 1.5f);
+    Screen::SetSize(2560, 1080);  // wider than 16:9: the canvas gets wider, not taller
+    Vec2 size = c->GetComponent<Canvas>()->Size();
+    EXPECT_NEAR(size.x, 2560.0f / 1.5f, 1e-3f);
+    EXPECT_NEAR(size.y, 720.0f, 1e-3f);
+}
+
+TEST_F(UiTest, AnchoredRectanglesAtTwoViewSizes) {
+    struct Case {
+        int w, h;
+        Rect bottomLeft, topRight, stretched;
+    };
+    const Case cases[] = {
+        {1280, 720, {100, 50, 200, 100}, {1160, 600, 100, 100}, {20, 20, 1240, 680}},
+        {1920, 1080, {150, 75, 300, 150}, {1740, 900, 150, 150}, {30, 30, 1860, 1020}},
+        {2560, 1080, {150, 75, 300, 150}, {2380, 900, 150, 150}, {30, 30, 2500, 1020}},
+    };
+    GameObject* c = MakeCanvas();
+    RectTransform* bl = MakeRect("BottomLeft", c, {100, 50}, {200, 100}, {0, 0}, {0, 0});
+    RectTransform* tr = MakeRect("TopRight", c, {-20, -20}, {100, 100}, {1, 1}, {1, 1});
+    RectTransform* st = MakeRect("Stretched", c, {0, 0}, {-40, -40});
+    st->anchorMin = {0, 0};
+    st->anchorMax = {1, 1};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        Screen::SetSize(k.w, k.h);
+        Rect r = bl->GetScreenRect();
+        ExpectRect(r, k.bottomLeft.x, k.bottomLeft.y, k.bottomLeft.width, k.bottomLeft.height);
+        r = tr->GetScreenRect();
+        ExpectRect(r, k.topRight.x, k.topRight.y, k.topRight.width, k.topRight.height);
+        r = st->GetScreenRect();
+        ExpectRect(r, k.stretched.x, k.stretched.y, k.stretched.width, k.stretched.height);
+    }
+    EXPECT_NEAR(st->Size().x, 2560.0f / 1.5f - 40, 1e-2f);
+}
+
+TEST_F(UiTest, ChildrenFollowTheParentsRectangleAndScale) {
+    GameObject* c = MakeCanvas();
+    RectTransform* parent = MakeRect("Panel", c, {0, 0}, {100, 100});
+    parent->transform->localScale = {2, 2, 1};
+    RectTransform* child = MakeRect("Dot", parent->gameObject, {10, 0}, {20, 20});
+    ExpectRect(parent->GetScreenRect(), 540, 260, 200, 200);
+    ExpectRect(child->GetScreenRect(), 640, 340, 40, 40);
+    // Child anchored to the parent's right edge, under a plain object without a rectangle.
+    GameObject* plain = world.CreateObject("Group", parent->transform);
+    RectTransform* edge = MakeRect("Edge", plain, {0, 0}, {10, 10}, {1, 0.5f}, {1, 0.5f});
+    ExpectRect(edge->GetScreenRect(), 720, 350, 20, 20);
+    EXPECT_EQ(edge->ParentRect(), parent);
+    EXPECT_EQ(edge->GetCanvas(), c->GetComponent<Canvas>());
+}
+
+TEST_F(UiTest, ScreenPointsConvertToLocalAndAnchoredPositions) {
+    GameObject* c = MakeCanvas();
+    RectTransform* area = MakeRect("Area", c, {0, 0}, {400, 400}, {0, 0}, {0, 0});
+    RectTransform* base = MakeRect("Base", area->gameObject, {0, 0}, {200, 200});
+    for (Vec2 view : {Vec2{1280, 720}, Vec2{1920, 1080}}) {
+        Screen::SetSize(static_cast<int>(view.x), static_cast<int>(view.y));
+        const float f = view.y / 720;
+        Vec2 screen = Vec2{250, 230} * f;
+        Vec2 local = base->ScreenToLocal(screen);
+        EXPECT_NEAR(local.x, 50, 1e-3f);
+        EXPECT_NEAR(local.y, 30, 1e-3f);
+        Vec2 anchored = base->ScreenToAnchoredPosition(screen);
+        EXPECT_NEAR(anchored.x, 50, 1e-3f);
+        EXPECT_NEAR(anchored.y, 30, 1e-3f);
+        Vec2 back = base->LocalToScreen(local);
+        EXPECT_NEAR(back.x, screen.x, 1e-3f);
+        EXPECT_NEAR(back.y, screen.y, 1e-3f);
+    }
+}
+
+TEST_F(UiTest, RectanglesLoadFromSceneFiles) {
+    ASSERT_TRUE(world.LoadSceneFromText("T", R"({"objects":[
+        {"name":"Canvas","components":[{"type":"Canvas","sortingOrder":3}],
+         "children":[{"name":"Bar","components":[
+            {"type":"RectTransform","anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],
+             "anchoredPosition":[0,-10],"sizeDelta":[-100,40]},
+            {"type":"Image","color":"#ff000080","filled":true,"fillAmount":0.25}]}]}]})",
+                                        "test"));
+    GameObject* bar = world.FindByPath("Canvas/Bar");
+    ASSERT_NE(bar, nullptr);
+    ExpectRect(bar->GetComponent<RectTransform>()->GetScreenRect(), 50, 670, 1180, 40);
+    EXPECT_FLOAT_EQ(bar->GetComponent<Image>()->fillAmount, 0.25f);
+    EXPECT_EQ(world.FindByPath("Canvas")->GetComponent<Canvas>()->sortingOrder, 3);
+}
