@@ -4,6 +4,7 @@
 #include "platform/app.h"
 #include "platform/registry.h"
 #include "platform/sprites.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -215,4 +216,30 @@ TEST(AnimationTest, BadControllerDataGivesClearErrors) {
     EXPECT_FALSE(AnimatorController::Load("../scenes/Demo"));
     EXPECT_FALSE(AnimatorController::Load("no_such_controller"));
     EXPECT_TRUE(log.Contains("anims/no_such_controller.json", LogLevel::Error));
+}
+
+// Colour tracks drive an interface image or label where there is no sprite
+// renderer (a result panel fading in), and the panel's scale track its child.
+TEST(AnimationTest, ColourTracksReachInterfaceGraphics) {
+    World world;
+    GameObject* panel = world.CreateObject("Panel");
+    panel->AddComponent<RectTransform>();
+    auto* dim = panel->AddComponent<Image>();
+    dim->color = {0, 0, 0, 0.8f};
+    GameObject* box = world.CreateObject("Box", panel->transform);
+    auto* anim = panel->AddComponent<Animator>();
+    std::string err;
+    anim->SetController(AnimatorController::FromText("panel", R"({
+      "default": "enter",
+      "clips": {"enter": {"length": 1, "tracks": [
+        {"path": "", "property": "color.a", "keys": [[0, 0], [1, 0.5]]},
+        {"path": "Box", "property": "localScale", "keys": [[0, 0.5], [1, 1]]}]}}})",
+                                                     &err));
+    ASSERT_TRUE(err.empty()) << err;
+    HeadlessDriver(world, kFrame).Run(5);
+    EXPECT_NEAR(dim->color.a, 0.25f, 1e-4);
+    EXPECT_FLOAT_EQ(dim->color.r, 0);
+    EXPECT_NEAR(box->transform->localScale.x, 0.75f, 1e-4);
+    HeadlessDriver(world, kFrame).Run(10);
+    EXPECT_FLOAT_EQ(dim->color.a, 0.5f);
 }

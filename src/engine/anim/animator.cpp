@@ -389,13 +389,20 @@ struct Animator::Binding {
     bool resolved = false;
     Ref<Transform> target;
     Ref<SpriteRenderer> renderer;
+    Ref<Graphic> graphic;  // colour tracks on an interface image or label
     Ref<RectTransform> rect;
     Rest* rest = nullptr;
 };
 
 namespace {
 
-void ReadProp(Transform& t, SpriteRenderer* r, RectTransform* rt, Prop p, float out[4]) {
+Color* ColorOf(Animator::Binding& b) {
+    if (SpriteRenderer* r = b.renderer.get()) return &r->color;
+    if (Graphic* g = b.graphic.get()) return &g->color;
+    return nullptr;
+}
+
+void ReadProp(Transform& t, Color* c, RectTransform* rt, Prop p, float out[4]) {
     switch (p) {
         case Prop::AnchoredX:
             out[0] = rt ? rt->anchoredPosition.x : 0;
@@ -428,28 +435,28 @@ void ReadProp(Transform& t, SpriteRenderer* r, RectTransform* rt, Prop p, float 
             out[0] = t.LocalEulerZ();
             break;
         case Prop::ColorAll:
-            if (r) {
-                out[0] = r->color.r, out[1] = r->color.g, out[2] = r->color.b, out[3] = r->color.a;
+            if (c) {
+                out[0] = c->r, out[1] = c->g, out[2] = c->b, out[3] = c->a;
             }
             break;
         case Prop::ColorR:
-            out[0] = r ? r->color.r : 0;
+            out[0] = c ? c->r : 0;
             break;
         case Prop::ColorG:
-            out[0] = r ? r->color.g : 0;
+            out[0] = c ? c->g : 0;
             break;
         case Prop::ColorB:
-            out[0] = r ? r->color.b : 0;
+            out[0] = c ? c->b : 0;
             break;
         case Prop::ColorA:
-            out[0] = r ? r->color.a : 0;
+            out[0] = c ? c->a : 0;
             break;
         case Prop::SpriteFrames:
             break;
     }
 }
 
-void WriteProp(Transform& t, SpriteRenderer* r, RectTransform* rt, Prop p, const float v[4]) {
+void WriteProp(Transform& t, Color* c, RectTransform* rt, Prop p, const float v[4]) {
     switch (p) {
         case Prop::AnchoredX:
             if (rt) rt->anchoredPosition.x = v[0];
@@ -482,19 +489,19 @@ void WriteProp(Transform& t, SpriteRenderer* r, RectTransform* rt, Prop p, const
             t.SetLocalEulerZ(v[0]);
             break;
         case Prop::ColorAll:
-            if (r) r->color = {v[0], v[1], v[2], v[3]};
+            if (c) *c = {v[0], v[1], v[2], v[3]};
             break;
         case Prop::ColorR:
-            if (r) r->color.r = v[0];
+            if (c) c->r = v[0];
             break;
         case Prop::ColorG:
-            if (r) r->color.g = v[0];
+            if (c) c->g = v[0];
             break;
         case Prop::ColorB:
-            if (r) r->color.b = v[0];
+            if (c) c->b = v[0];
             break;
         case Prop::ColorA:
-            if (r) r->color.a = v[0];
+            if (c) c->a = v[0];
             break;
         case Prop::SpriteFrames:
             break;
@@ -579,9 +586,11 @@ Animator::Binding* Animator::Bind(std::size_t i) {
     b.target = t;
     if (OnRenderer(tr.prop)) {
         b.renderer = t->gameObject->GetComponent<SpriteRenderer>();
-        if (!b.renderer)
-            Log::Warning("Animator on \"" + transform->Path() + "\": clip \"" + clip_ +
-                         "\" needs a SpriteRenderer on \"" + t->Path() + "\"");
+        if (!b.renderer && tr.prop != Prop::SpriteFrames) b.graphic = t->gameObject->GetComponent<Graphic>();
+        if (!b.renderer && !b.graphic)
+            Log::Warning("Animator on \"" + transform->Path() + "\": clip \"" + clip_ + "\" needs a SpriteRenderer" +
+                         (tr.prop == Prop::SpriteFrames ? "" : " or an interface graphic") + " on \"" + t->Path() +
+                         "\"");
     }
     if (OnRect(tr.prop)) {
         b.rect = t->gameObject->GetComponent<RectTransform>();
@@ -597,7 +606,7 @@ Animator::Binding* Animator::Bind(std::size_t i) {
             r->key = t;
             r->target = t;
             r->prop = tr.prop;
-            ReadProp(*t, b.renderer.get(), b.rect.get(), tr.prop, r->v);
+            ReadProp(*t, ColorOf(b), b.rect.get(), tr.prop, r->v);
             b.rest = r.get();
             rests_.push_back(std::move(r));
         }
@@ -614,8 +623,10 @@ void Animator::Apply() {
         Transform* t = b->target.get();
         if (!t) continue;
         SpriteRenderer* r = b->renderer.get();
+        Color* col = ColorOf(*b);
         RectTransform* rt = b->rect.get();
-        if ((OnRenderer(tr.prop) && !r) || (OnRect(tr.prop) && !rt)) continue;
+        if (tr.prop == Prop::SpriteFrames ? !r : ((OnRenderer(tr.prop) && !col) || (OnRect(tr.prop) && !rt)))
+            continue;
         if (tr.prop == Prop::SpriteFrames) {
             const int n = static_cast<int>(tr.frames.size());
             int f = static_cast<int>(std::floor(time_ * tr.fps + kEps));
@@ -626,7 +637,7 @@ void Animator::Apply() {
         Sample(tr, time_, v);
         if (b->rest)
             for (int k = 0; k < 4; ++k) v[k] += b->rest->v[k];
-        WriteProp(*t, r, rt, tr.prop, v);
+        WriteProp(*t, col, rt, tr.prop, v);
     }
 }
 
