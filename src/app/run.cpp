@@ -5,6 +5,10 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
+#ifndef __ANDROID__
+#include "engine/java/desktop_host.h"
+#endif
+
 int RunHeadless(World& world, const Options& opts) {
     const std::string scene = opts.scene.empty() ? kStartScene : opts.scene;
     if (!world.LoadSceneNow(scene)) return 1;
@@ -20,6 +24,13 @@ int RunProgram(const Options& opts) {
     if (!opts.package.empty()) Application::SetIdentifier(opts.package);
     if (opts.seed) Random::InitState(*opts.seed);
     PrefsStore::Open(opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir);
+#ifndef __ANDROID__
+    // The desktop host stands in for the Android host: its channel and ad fill.
+    DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
+    host.channel = opts.channel;
+    host.fill = opts.ads != "nofill";
+    DesktopHost::Shared()->Configure(host);
+#endif
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen);
     World world;

@@ -1,0 +1,201 @@
+// The desktop host's overlays: simulated ads, toasts and the privacy dialog,
+// drawn over the game (after the interface) and clicked with the pointer.
+// They run on real time, as the host's own screens do on a phone.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/java/desktop_host.h"
+#include "engine/ui/ui_system.h"
+#include "platform/input.h"
+#include "platform/sprites.h"
+
+namespace {
+
+bool Hit(const RectF& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
+RectF Inset(const RectF& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy}; }
+
+const Color kWhite{1, 1, 1, 1};
+const Color kDim{0, 0, 0, 0.62f};
+
+class HostOverlaySystem final : public EngineSystem, public DrawLayer {
+public:
+    void PlatformEvents(World&) override {
+        DesktopHost& host = *DesktopHost::Shared();
+        const float w = float(Screen::Width()), h = float(Screen::Height());
+        if (w <= 0 || h <= 0) return;
+        const HostOverlayLayout l = HostOverlayLayout::For(w, h);
+        for (const Input::Pointer& p : Input::Pointers()) {
+            if (!p.pressed) continue;
+            const float x = p.position.x, y = h - p.position.y;  // painter space: y down
+            if (host.GetDialog().shown) {
+                if (Hit(l.dialogButton, x, y)) host.CloseDialog();
+            } else if (host.GetScreenAd().kind != DesktopHost::AdKind::None) {
+                if (Hit(Inset(l.adClose, -8 * l.scale, -8 * l.scale), x, y)) host.CloseAd();
+            } else if (host.GetPatch().shown && Hit(Inset(l.patchClose, -6 * l.scale, -6 * l.scale), x, y)) {
+                host.ClosePatch();
+            }
+        }
+    }
+
+    // A full-screen ad or a dialog covers the game: the presses that reached
+    // the game's widgets underneath lead to no click.
+    void PointerEvents(World& world) override {
+        if (!DesktopHost::Shared()->Modal()) return;
+        if (auto* ui = world.GetSystem<UiSystem>()) ui->ClearCaptures();
+    }
+
+    void LateFrame(World&, float, float unscaledDt) override { DesktopHost::Shared()->Advance(unscaledDt); }
+
+    [[nodiscard]] int DrawOrder() const override { return 1000; }
+
+    void Draw(World&, Painter& p) override {
+        DesktopHost& host = *DesktopHost::Shared();
+        const float w = float(p.Width()), h = float(p.Height());
+        const HostOverlayLayout l = HostOverlayLayout::For(w, h);
+        if (host.GetBanner().shown) DrawBanner(p, l, host.GetBanner());
+        if (host.GetPatch().shown) DrawPatch(p, l);
+        if (host.GetScreenAd().kind != DesktopHost::AdKind::None) {
+            p.FillRect({0, 0, w, h}, kDim);
+            DrawScreenAd(p, l, host.GetScreenAd());
+        }
+        if (host.GetDialog().shown) {
+            p.FillRect({0, 0, w, h}, kDim);
+            DrawDialog(p, l, host.GetDialog().type);
+        }
+        const std::string toast = host.CurrentToast();
+        if (!toast.empty()) DrawToast(p, l, toast, host.ToastElapsed(), host.GetSettings().toastSeconds);
+    }
+
+private:
+    Sprite Art(const char* name) {
+        for (auto& [n, s] : art_)
+            if (n == name) return s;
+        art_.emplace_back(name, Sprite::Load(name));
+        return art_.back().second;
+    }
+
+    void Panel(Painter& p, const char* sprite, RectF r, Color fallback) {
+        Sprite s = Art(sprite);
+        if (s)
+            p.DrawSprite(s, r, 0, {0.5f, 0.5f}, kWhite);
+        else
+            p.FillRect(r, fallback);
+    }
+
+    void Tag(Painter& p, float x, float y, float s) {
+        RectF tag{x, y, 64 * s, 30 * s};
+        p.FillRect(tag, {0, 0, 0, 0.45f});
+        p.DrawText("广告", tag, 20 * s, {1, 1, 1, 0.9f}, TextAlign::Center);
+    }
+
+    void CloseButton(Painter& p, RectF r) {
+        Sprite s = Art("ui_close");
+        if (s) {
+            p.DrawSprite(s, r, 0, {0.5f, 0.5f}, kWhite);
+        } else {
+            p.FillRect(r, {0.8f, 0.2f, 0.2f, 1});
+            p.DrawText("X", r, r.h * 0.6f, kWhite, TextAlign::Center);
+        }
+    }
+
+    void DrawScreenAd(Painter& p, const HostOverlayLayout& l, const DesktopHost::ScreenAd& ad) {
+        const float s = l.scale;
+        const RectF f = l.adFrame;
+        Panel(p, "ui_ad_frame", f, {0.17f, 0.18f, 0.26f, 1});
+        Tag(p, f.x + 24 * s, f.y + 18 * s, s);
+        const bool video = ad.kind == DesktopHost::AdKind::Reward || ad.kind == DesktopHost::AdKind::FullVideo;
+        const char* title = ad.kind == DesktopHost::AdKind::Reward      ? "观看完整视频即可领取奖励"
+                            : ad.kind == DesktopHost::AdKind::FullVideo ? "精彩视频"
+                            : ad.kind == DesktopHost::AdKind::Splash    ? "欢迎来到天空卫士"
+                                                                        : "精品游戏推荐";
+        p.DrawText(title, {f.x + 100 * s, f.y + 14 * s, f.w - 200 * s, 40 * s}, 28 * s, kWhite, TextAlign::Center);
+        // The ad's "content": a game poster.
+        const RectF poster{f.x + 60 * s, f.y + 80 * s, f.w - 120 * s, 300 * s};
+        p.DrawText("坦克大作战 · 全新版本", {poster.x, poster.y + 60 * s, poster.w, 60 * s}, 52 * s,
+                   {1, 0.93f, 0.55f, 1}, TextAlign::Center);
+        p.DrawText("轻触即玩  无需下载", {poster.x, poster.y + 150 * s, poster.w, 40 * s}, 30 * s,
+                   {1, 1, 1, 0.85f}, TextAlign::Center);
+        if (video) {
+            const float left = std::max(0.0f, ad.length - ad.elapsed);
+            const float t = ad.length > 0 ? std::min(1.0f, ad.elapsed / ad.length) : 1.0f;
+            p.FillRect(l.adBar, {1, 1, 1, 0.22f});
+            p.FillRect({l.adBar.x, l.adBar.y, l.adBar.w * t, l.adBar.h}, {1, 0.76f, 0.25f, 1});
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%d 秒后可领取奖励", int(std::ceil(left)));
+            p.DrawText(ad.kind == DesktopHost::AdKind::Reward ? buf : "视频播放中",
+                       {l.adBar.x, l.adBar.y + 20 * s, l.adBar.w, 36 * s}, 24 * s, {1, 1, 1, 0.9f},
+                       TextAlign::Center);
+        } else {
+            p.DrawText("点击右上角关闭", {l.adBar.x, l.adBar.y + 4 * s, l.adBar.w, 36 * s}, 24 * s,
+                       {1, 1, 1, 0.75f}, TextAlign::Center);
+        }
+        CloseButton(p, l.adClose);
+    }
+
+    void DrawPatch(Painter& p, const HostOverlayLayout& l) {
+        const float s = l.scale;
+        Panel(p, "ui_ad_frame", l.patch, {0.17f, 0.18f, 0.26f, 1});
+        Tag(p, l.patch.x + 16 * s, l.patch.y + 12 * s, s);
+        p.DrawText("限时福利：新手礼包免费领", {l.patch.x + 20 * s, l.patch.y + 50 * s, l.patch.w - 40 * s, 50 * s},
+                   34 * s, {1, 0.93f, 0.55f, 1}, TextAlign::Center);
+        p.DrawText("点击了解详情", {l.patch.x, l.patch.y + 104 * s, l.patch.w, 30 * s}, 22 * s, {1, 1, 1, 0.8f},
+                   TextAlign::Center);
+        CloseButton(p, l.patchClose);
+    }
+
+    void DrawBanner(Painter& p, const HostOverlayLayout& l, const DesktopHost::Banner& b) {
+        const float s = l.scale;
+        const RectF r = l.banner;
+        p.FillRect(r, {0.12f, 0.13f, 0.2f, 0.92f});
+        p.FillRect({r.x, r.y, r.w, 3 * s}, {1, 0.76f, 0.25f, 1});
+        Tag(p, r.x + 10 * s, r.y + 12 * s, s);
+        p.DrawText(b.native ? "原生推荐：天空卫士 2 预约开启" : "天空卫士 2 预约开启，领取专属坦克皮肤",
+                   {r.x + 84 * s, r.y, r.w - 100 * s, r.h}, 26 * s, kWhite, TextAlign::Left);
+    }
+
+    void DrawToast(Painter& p, const HostOverlayLayout& l, const std::string& text, float elapsed, float length) {
+        const float s = l.scale;
+        const float size = 28 * s;
+        const float tw = p.MeasureText(text, size);
+        const float pw = std::min(l.toastCenterLine.w - 40 * s, tw + 96 * s);
+        const RectF pill{l.toastCenterLine.x + (l.toastCenterLine.w - pw) * 0.5f, l.toastCenterLine.y, pw,
+                         l.toastCenterLine.h};
+        // Fades out over its last 0.25 s.
+        const float a = std::clamp((length - elapsed) / 0.25f, 0.0f, 1.0f);
+        Sprite bg = Art("ui_toast_bg");
+        if (bg)
+            p.DrawSprite(bg, pill, 0, {0.5f, 0.5f}, {1, 1, 1, a});
+        else
+            p.FillRect(pill, {0.11f, 0.12f, 0.17f, 0.82f * a});
+        p.DrawText(text, pill, size, {1, 1, 1, a}, TextAlign::Center);
+    }
+
+    void DrawDialog(Painter& p, const HostOverlayLayout& l, int type) {
+        const float s = l.scale;
+        const RectF d = l.dialog;
+        Panel(p, "ui_panel", d, {1, 0.97f, 0.9f, 1});
+        const Color ink{0.25f, 0.2f, 0.15f, 1};
+        p.DrawText(type == 1 ? "适龄提示" : "隐私政策", {d.x, d.y + 18 * s, d.w, 56 * s}, 36 * s, kWhite,
+                   TextAlign::Center);
+        static const char* const kPrivacy[] = {"我们仅在提供游戏服务所必需时收集信息，",
+                                               "如设备标识用于保存进度和展示广告。",
+                                               "我们不会向第三方出售您的个人信息。",
+                                               "继续游戏即表示您同意本政策。"};
+        static const char* const kAge[] = {"本游戏适合 8 周岁以上用户。",
+                                           "游戏为卡通风格射击，无血腥暴力内容。",
+                                           "请合理安排游戏时间，注意休息。",
+                                           "未成年人请在监护人指导下游戏。"};
+        const char* const* lines = type == 1 ? kAge : kPrivacy;
+        for (int i = 0; i < 4; ++i)
+            p.DrawText(lines[i], {d.x + 50 * s, d.y + (104 + 50 * i) * s, d.w - 100 * s, 40 * s}, 24 * s, ink,
+                       TextAlign::Left);
+        Panel(p, "ui_button_green", l.dialogButton, {0.3f, 0.7f, 0.3f, 1});
+        p.DrawText("确定", l.dialogButton, 32 * s, kWhite, TextAlign::Center);
+    }
+
+    std::vector<std::pair<std::string, Sprite>> art_;
+};
+
+const bool kReg = (World::RegisterSystem(600, [] { return std::make_unique<HostOverlaySystem>(); }), true);
+}  // namespace

@@ -1,0 +1,100 @@
+// Every key the game keeps in the preferences store, with its type and the
+// default every reader supplies, in one place; and the two integer reading
+// patterns the game uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/prefs.h"
+
+namespace PrefsKeys {
+
+enum class KeyType { Int, Float, String };
+
+struct KeyInfo {
+    std::string_view key;
+    KeyType type;
+    std::int32_t intDefault;  // Int keys
+    float floatDefault;       // Float keys
+    // String keys hold JSON records; absent means "start from a fresh record".
+};
+
+// The saved progress proper.
+inline constexpr std::string_view kStars = "stars";
+inline constexpr std::string_view kLevel = "level";
+inline constexpr std::string_view kDamage = "damage";
+inline constexpr std::string_view kHp = "hp";
+inline constexpr std::string_view kLaser = "laser";
+inline constexpr std::string_view kGuns = "guns";
+inline constexpr std::string_view kMissiles = "missiles";
+// Menus and settings.
+inline constexpr std::string_view kLevelSlider = "levelSlider";
+inline constexpr std::string_view kFirstOpen = "firstOpen";
+inline constexpr std::string_view kShowRate = "showRate";
+inline constexpr std::string_view kRateShowed = "rateShowed";
+inline constexpr std::string_view kRateShowedKey = "RATE_SHOWED_KEY";
+inline constexpr std::string_view kSoundOn = "SoundOn";
+// JSON records.
+inline constexpr std::string_view kShopSave = "shop_save";
+inline constexpr std::string_view kUserDat = "user.dat";
+
+inline constexpr std::int32_t kStarsDefault = 0;
+inline constexpr std::int32_t kLevelDefault = 1;
+inline constexpr std::int32_t kUpgradeDefault = 0;  // damage, hp, laser, guns, missiles
+inline constexpr float kLevelSliderDefault = 0.0f;
+inline constexpr std::int32_t kFirstOpenDefault = -1;
+inline constexpr std::int32_t kShowRateDefault = -1;
+inline constexpr std::int32_t kRateShowedDefault = -1;
+inline constexpr std::int32_t kRateShowedKeyDefault = -1;
+inline constexpr std::int32_t kSoundOnDefault = 1;
+
+// The table: no other key is read or written.
+inline constexpr std::array<KeyInfo, 15> kAll{{
+    {kStars, KeyType::Int, kStarsDefault, 0},
+    {kLevel, KeyType::Int, kLevelDefault, 0},
+    {kDamage, KeyType::Int, kUpgradeDefault, 0},
+    {kHp, KeyType::Int, kUpgradeDefault, 0},
+    {kLaser, KeyType::Int, kUpgradeDefault, 0},
+    {kGuns, KeyType::Int, kUpgradeDefault, 0},
+    {kMissiles, KeyType::Int, kUpgradeDefault, 0},
+    {kLevelSlider, KeyType::Float, 0, kLevelSliderDefault},
+    {kFirstOpen, KeyType::Int, kFirstOpenDefault, 0},
+    {kShowRate, KeyType::Int, kShowRateDefault, 0},
+    {kRateShowed, KeyType::Int, kRateShowedDefault, 0},
+    {kRateShowedKey, KeyType::Int, kRateShowedKeyDefault, 0},
+    {kSoundOn, KeyType::Int, kSoundOnDefault, 0},
+    {kShopSave, KeyType::String, 0, 0},
+    {kUserDat, KeyType::String, 0, 0},
+}};
+
+// The table's row for `key`; none for a key the game does not use.
+[[nodiscard]] constexpr const KeyInfo* Find(std::string_view key) {
+    for (const KeyInfo& k : kAll)
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+// The table's default of an integer key (0 for any other key).
+[[nodiscard]] constexpr std::int32_t IntDefault(std::string_view key) {
+    const KeyInfo* k = Find(key);
+    return k && k->type == KeyType::Int ? k->intDefault : 0;
+}
+
+// "Has key, then get int, else the default" (the match controller, the
+// garage manager, the level list's buttons).
+[[nodiscard]] inline std::int32_t ReadIntIfPresent(std::string_view key, std::int32_t defaultValue) {
+    return PrefsStore::HasKey(key) ? PrefsStore::GetInt(key) : defaultValue;
+}
+// "Get int with default" (every other integer read).
+[[nodiscard]] inline std::int32_t ReadInt(std::string_view key, std::int32_t defaultValue) {
+    return PrefsStore::GetInt(key, defaultValue);
+}
+// Both patterns with the table's default.
+[[nodiscard]] inline std::int32_t ReadIntIfPresent(std::string_view key) {
+    return ReadIntIfPresent(key, IntDefault(key));
+}
+[[nodiscard]] inline std::int32_t ReadInt(std::string_view key) { return ReadInt(key, IntDefault(key)); }
+
+}  // namespace PrefsKeys

@@ -1,0 +1,154 @@
+// The Java bridge's checks and the desktop host behind it: what each
+// simulated ad reports to "SDKManager", no fill, toasts, and the call record.
+#include <gtest/gtest.h>
+
+#include "engine/java/desktop_host.h"
+#include "platform/app.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+class JavaBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Java::SetBackend(nullptr);  // the desktop host
+        host.Reset();
+        saved = host.GetSettings();
+        activity = Java::GetStaticObject(Java::FindClass(kJavaPlayerClass), kJavaActivityField);
+        ASSERT_TRUE(activity);
+    }
+    void TearDown() override {
+        host.Configure(saved);
+        host.Reset();
+    }
+    // The host messages sent so far, as "method param msg".
+    std::vector<std::string> Sent() {
+        std::vector<std::string> out;
+        for (auto& m : world.HostMessages().Drain()) {
+            EXPECT_EQ(m.object, "SDKManager");
+            const Json j = Json::parse(m.text);
+            out.push_back(m.method + " " + j["param"].get<std::string>() + " " +
+                          j["msg"].get<std::string>());
+        }
+        return out;
+    }
+    World world;
+    LogCapture log;
+    DesktopHost& host = *DesktopHost::Shared();
+    DesktopHost::Settings saved;
+    JavaObject activity;
+};
+
+TEST_F(JavaBridgeTest, FailuresAreFalseOrNoneWithAnErrorLine) {
+    EXPECT_FALSE(Java::FindClass("com.example.Missing"));
+    EXPECT_FALSE(Java::Call(JavaObject{}, "showBanner", {JavaArg(1)}));
+    EXPECT_FALSE(Java::Call(activity, "noSuchMethod"));
+    EXPECT_FALSE(Java::Call(activity, "showBanner", {JavaArg("1")}));       // wrong argument kind
+    EXPECT_FALSE(Java::CallString(activity, "showToast", {JavaArg("x")}));  // wrong result kind
+    EXPECT_FALSE(Java::New("android.widget.Toast"));
+    int errors = 0;
+    for (const auto& l : log.Lines())
+        errors += l.level == LogLevel::Error && l.text.rfind("Java: ", 0) == 0;
+    EXPECT_EQ(errors, 6);
+    EXPECT_TRUE(host.Calls().empty());  // nothing reached the host
+}
+
+TEST_F(JavaBridgeTest, ChannelComesFromTheSetting) {
+    DesktopHost::Settings s = saved;
+    s.channel = "xiaomi";
+    host.Configure(s);
+    EXPECT_EQ(Java::CallString(activity, "getChannel"), "xiaomi");
+}
+
+TEST_F(JavaBridgeTest, EachAdReportsAsTheHostWould) {
+    const struct {
+        const char* method;
+        int param;
+        bool fill;
+        const char* action;  // "finish", "close", "patch" or none
+        std::vector<std::string> sent;
+    } table[] = {
+        {"showRewardVideo",
+         101,
+         true,
+         "finish",
+         {"onAdShow 101 show", "onAdComplete 101 complete", "onAdClose 101 close"}},
+        {"showRewardVideo",
+         101,
+         true,
+         "close",
+         {"onAdShow 101 show", "onAdClose 101 closed early"}},
+        {"showRewardVideo", 101, false, nullptr, {"onAdFailed 101 no fill"}},
+        {"showNativeInterstitialAd", 1, true, "close", {"onAdShow 1 show", "onAdClose 1 close"}},
+        {"showNativeInterstitialAd", 1, false, nullptr, {"onAdFailed 1 no fill"}},
+        {"showNativePatch", 10001, true, "patch", {"onAdShow 10001 show", "onAdClose 10001 close"}},
+        {"showBanner", 0, true, nullptr, {"onAdShow 0 show"}},
+        {"showBanner", 0, false, nullptr, {"onAdFailed 0 no fill"}},
+    };
+    for (const auto& row : table) {
+        host.Reset();
+        DesktopHost::Settings s = saved;
+        s.fill = row.fill;
+        host.Configure(s);
+        ASSERT_TRUE(Java::Call(activity, row.method, {JavaArg(row.param)}));
+        const std::string a = row.action ? row.action : "";
+        if (a == "finish") {
+            EXPECT_TRUE(host.FinishAd());
+        } else if (a == "close") {
+            EXPECT_TRUE(host.CloseAd());
+        } else if (a == "patch") {
+            EXPECT_TRUE(Java::Call(activity, "closeNativePatch", {JavaArg(row.param)}));
+        }
+        EXPECT_EQ(Sent(), row.sent) << row.method << " fill " << row.fill << " " << a;
+        EXPECT_FALSE(host.Modal());
+    }
+}
+
+TEST_F(JavaBridgeTest, VideoEndsByItselfAndASecondAdFails) {
+    ASSERT_TRUE(Java::Call(activity, "showRewardVideo", {JavaArg(101)}));
+    ASSERT_TRUE(Java::Call(activity, "showNativeInterstitialAd", {JavaArg(1)}));
+    host.Advance(host.GetSettings().videoSeconds - 0.1f);
+    EXPECT_EQ(host.GetScreenAd().kind, DesktopHost::AdKind::Reward);
+    host.Advance(0.2f);
+    EXPECT_EQ(host.GetScreenAd().kind, DesktopHost::AdKind::None);
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"onAdShow 101 show", "onAdFailed 1 another ad is on screen",
+                                        "onAdComplete 101 complete", "onAdClose 101 close"}));
+}
+
+TEST_F(JavaBridgeTest, ToastsFromEveryRouteShowInTurn) {
+    ASSERT_TRUE(Java::Call(activity, "showToast", {JavaArg("一")}));
+    JavaObject plugin = Java::New("com.pelmora.utilslibrary.Utils");
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(Java::Call(plugin, "Toast", {JavaArg("二")}));
+    JavaClass toastClass = Java::FindClass("android.widget.Toast");
+    JavaObject toast = Java::CallStaticObject(toastClass, "makeText",
+                                              {JavaArg(activity), JavaArg("三"), JavaArg(0)});
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(Java::Call(toast, "show"));
+    for (const char* text : {"一", "二", "三"}) {
+        EXPECT_EQ(host.CurrentToast(), text);
+        host.Advance(host.GetSettings().toastSeconds);
+    }
+    EXPECT_EQ(host.CurrentToast(), "");
+    EXPECT_EQ(host.Calls().size(), 5u);  // showToast, <init>, Toast, makeText, show
+    EXPECT_EQ(host.CallsJson()[3], (Json{{"target", "Toast"},
+                                         {"method", "makeText"},
+                                         {"args", {{{"object", "activity"}}, "三", 0}}}));
+}
+
+TEST_F(JavaBridgeTest, PrivacyDialogAndExit) {
+    ASSERT_TRUE(Java::Call(activity, "showPrivacyDialog", {JavaArg(1)}));
+    EXPECT_TRUE(host.Modal());
+    EXPECT_EQ(host.GetDialog().type, 1);
+    EXPECT_TRUE(host.CloseDialog());
+    EXPECT_FALSE(host.Modal());
+    ASSERT_TRUE(Java::Call(activity, "tdEvent", {JavaArg("evt"), JavaArg("1:1")}));
+    EXPECT_TRUE(log.Contains("desktop host: analytics event evt \"1:1\""));
+    EXPECT_FALSE(world.QuitRequested());
+    ASSERT_TRUE(Java::Call(activity, "onQuitGame"));
+    EXPECT_TRUE(world.QuitRequested());
+}
+
+}  // namespace
