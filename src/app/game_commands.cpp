@@ -1,5 +1,8 @@
-// Automation commands for driving a level: hold and move an on-screen stick.
+// Automation commands for driving a level: hold and move an on-screen stick,
+// hurt the tank, end the level.
 #include "app/automation.h"
+#include "match/game_controller.h"
+#include "player/player_controller.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
@@ -61,6 +64,45 @@ const AutomationCommand kStick("stick", [](World& w, const Json& req, Json& ans,
     ans["input"] = Json::array({stick->input.x, stick->input.y});
     ans["horizontal"] = stick->Horizontal();
     ans["vertical"] = stick->Vertical();
+    return true;
+});
+
+// {"cmd":"hurt","damage":25}   the tank takes a hit, as from a bomb
+const AutomationCommand kHurt("hurt", [](World&, const Json& req, Json& ans, std::string& err) {
+    if (!req.contains("damage") || !req["damage"].is_number_integer()) {
+        err = "missing integer \"damage\"";
+        return false;
+    }
+    const auto damage = req["damage"].get<std::int64_t>();
+    if (damage < -1000000 || damage > 1000000) {
+        err = "\"damage\" out of range";
+        return false;
+    }
+    PlayerController* tank = PlayerController::Instance.get();
+    if (!tank) {
+        err = "no tank in this scene";
+        return false;
+    }
+    tank->Hurt(static_cast<int>(damage));
+    ans["HP"] = tank->HP;
+    ans["active"] = tank->gameObject->ActiveSelf();
+    return true;
+});
+
+// {"cmd":"endGame","win":true}   ends the level as the boss's or the tank's death would
+const AutomationCommand kEndGame("endGame", [](World& w, const Json& req, Json& ans, std::string& err) {
+    if (!req.contains("win") || !req["win"].is_boolean()) {
+        err = "missing \"win\" (true or false)";
+        return false;
+    }
+    GameObject* o = w.Find("GameController");
+    auto* gc = o ? o->GetComponent<GameController>() : nullptr;
+    if (!gc) {
+        err = "no GameController in this scene";
+        return false;
+    }
+    gc->EndGame(req["win"].get<bool>());
+    ans["end"] = gc->end;
     return true;
 });
 }  // namespace

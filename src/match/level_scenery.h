@@ -1,0 +1,49 @@
+// The level's backdrop: LevelData (a scenery record in assets/data/levels),
+// BackgroundController (the sky and the two tiles of each scrolling layer)
+// and Game, which dresses the layers with the level's record.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/sprites.h"
+
+// A scenery record: "level_1" names assets/data/levels/level_1.json,
+//   {"skySprite": "sky", "backSprite": "mountains", "midSprite": "hills", "frontSprite": "ground_front"}
+class LevelData {
+public:
+    Sprite skySprite, backSprite, midSprite, frontSprite;
+
+    // The record at `path`; empty (with an error line) when it is missing or broken.
+    [[nodiscard]] static LevelData Load(const std::string& path);
+    // Reads a record from its text; empty with the reason in `error`.
+    [[nodiscard]] static LevelData FromText(const std::string& path, const std::string& text, std::string& error);
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    explicit operator bool() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+};
+
+class BackgroundController : public Component {
+public:
+    Ref<SpriteRenderer> skySprite;
+    Ref<SpriteRenderer> backSprite1, backSprite2;
+    Ref<SpriteRenderer> midSprite1, midSprite2;
+    Ref<SpriteRenderer> frontSprite1, frontSprite2;
+
+    void Initialize(const LevelData& levelData);
+    static void Describe(Fields<BackgroundController>& f);
+};
+
+class Game : public Component {
+public:
+    LevelData levelData;
+    Ref<BackgroundController> backgroundController;
+
+    void Initialize();
+    void Start() override;
+    static void Describe(Fields<Game>& f);
+};

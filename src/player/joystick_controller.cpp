@@ -1,0 +1,3 @@
+#include "player/joystick_controller.h"
+
+static Registered<JoyStickController> kReg("JoyStickController");

@@ -1,0 +1,351 @@
+// Whole-level runs of the shared level description: the timer's counting
+// rule with death and revive, the time-out, the result panel and its buttons,
+// the saved stars and unlocks, and the tank's drive, aim and health.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ads/ads_mgr.h"
+#include "match/game_controller.h"
+#include "match/slow_down.h"
+#include "platform/animation.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "player/joystick_controller.h"
+#include "player/player_controller.h"
+#include "player/wheel_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFps = 60;
+
+class LevelTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    World world;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skyguard-level-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        PrefsStore::Open(dir.string());
+        Screen::SetSize(1280, 720);
+        InputFeed::Reset();
+    }
+    void TearDown() override {
+        InputFeed::Reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Loads the level (10 counted seconds) with the given saved progress.
+    void Load(std::initializer_list<std::pair<const char*, int>> prefs = {}) {
+        for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);
+        ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
+        ASSERT_NE(Gc(), nullptr);
+        ASSERT_NE(Tank(), nullptr);
+    }
+    GameController* Gc() { return world.Find("GameController")->GetComponent<GameController>(); }
+    PlayerController* Tank() { return PlayerController::Instance.get(); }
+    void Frames(int n) { HeadlessDriver(world).Run(n); }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * kFps))); }
+    // Runs until `done` or `maxSeconds`; the frames it took.
+    int Until(const std::function<bool()>& done, float maxSeconds) {
+        int n = 0;
+        while (!done() && n < maxSeconds * kFps) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    }
+    Button* ButtonAt(const char* path) {
+        GameObject* o = world.FindByPath(path);
+        return o ? o->GetComponent<Button>() : nullptr;
+    }
+    GameObject* Panel() { return world.FindByPath("GameController/HUD/ResultPanel"); }
+    GameObject* Revive() { return world.FindByPath("GameController/HUD/ResultPanel/Box/ReviveButton"); }
+    GameObject* Next() { return world.FindByPath("GameController/HUD/ResultPanel/Box/NextButton"); }
+    std::string BannerText() {
+        return world.FindByPath("GameController/HUD/Banner/Text")->GetComponent<Text>()->text;
+    }
+    std::string Label(const char* path) { return world.FindByPath(path)->GetComponent<Text>()->text; }
+    void Kill() { Tank()->Hurt(Tank()->HP); }
+    bool ClickRevive() { return Revive()->GetComponent<Button>()->Click(); }
+    Joystick* LeftStick() { return Tank()->joyStickController->LeftJoystick(); }
+    Joystick* RightStick() { return Tank()->joyStickController->RightJoystick(); }
+};
+
+// Ten counted seconds fill the bar; right after the tenth the boss comes at
+// (0, 10, 0), the waves stop and the scenery and wheels start to run down.
+TEST_F(LevelTest, TimeOutAfterTenCountedSeconds) {
+    Load();
+    GameController* gc = Gc();
+    auto* slider = world.FindByPath("GameController/HUD/TimeBar")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(slider->maxValue, 10);
+    const int frames = Until([&] { return gc->curentTime >= 10; }, 12);
+    EXPECT_NEAR(frames, 600, 1);
+    EXPECT_FLOAT_EQ(slider->Value(), 10);
+    GameObject* boss = world.FindWithTag("Enemy");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->transform->Position(), (Vec3{0, 10, 0}));
+    EXPECT_EQ(world.Find("Spawner"), nullptr);
+    EXPECT_FALSE(world.FindByPath("Spawner")->ActiveSelf());
+    for (const char* l : {"Background/Back", "Background/Mid", "Background/Front"})
+        EXPECT_TRUE(world.Find(l)->GetComponent<SlowDown>()->flag) << l;
+    EXPECT_TRUE(world.Find("Player/Tank-Body")->GetComponent<WheelControl>()->flag);
+    Seconds(1);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy").size(), 1u) << "the boss is called once";
+}
+
+// Each layer's playback speed drops per frame to exactly 0, never below; a
+// layer already at 0.004 stops in the first frame. The idle wheel speed
+// drops by 1 per frame to exactly 0.
+TEST_F(LevelTest, TimeOutRunsTheSceneryAndWheelsDownToExactlyZero) {
+    Load();
+    auto* mid = world.Find("Background/Mid")->GetComponent<Animator>();
+    mid->SetSpeed(0.004f);
+    Until([&] { return Gc()->curentTime >= 10; }, 12);
+    auto* back = world.Find("Background/Back")->GetComponent<Animator>();
+    const float idle = Tank()->motorBaseSpeed;
+    Frames(1);
+    EXPECT_EQ(mid->Speed(), 0.0f);
+    EXPECT_FALSE(world.Find("Background/Mid")->GetComponent<SlowDown>()->flag);
+    EXPECT_FLOAT_EQ(Tank()->motorBaseSpeed, idle - 1);
+    int frames = 1;
+    while (back->Speed() > 0 && frames < 400) {
+        Frames(1);
+        ++frames;
+        ASSERT_GE(back->Speed(), 0.0f);
+    }
+    EXPECT_EQ(back->Speed(), 0.0f);
+    EXPECT_NEAR(frames, 200, 1);
+    EXPECT_FALSE(world.Find("Background/Back")->GetComponent<SlowDown>()->flag);
+    Frames(400);
+    EXPECT_EQ(Tank()->motorBaseSpeed, 0.0f);
+    EXPECT_FALSE(world.Find("Player/Tank-Body")->GetComponent<WheelControl>()->flag);
+    EXPECT_EQ(world.Find("Background/Back")->GetComponent<Animator>()->Speed(), 0.0f);
+}
+
+// Destroyed at second 6: the bar stands at 6 behind the result panel;
+// after the revive, counting goes on from 6 to the time-out.
+TEST_F(LevelTest, CountingStopsWhileDestroyedAndGoesOnAfterRevive) {
+    Load();
+    GameController* gc = Gc();
+    Until([&] { return gc->curentTime >= 6; }, 7);
+    Kill();
+    EXPECT_FALSE(Tank()->gameObject->ActiveSelf());
+    EXPECT_TRUE(gc->end);
+    EXPECT_TRUE(Panel()->ActiveSelf());
+    EXPECT_EQ(BannerText(), "你输了");
+    Seconds(8);
+    EXPECT_FLOAT_EQ(gc->curentTime, 6);
+    EXPECT_EQ(world.FindWithTag("Enemy"), nullptr) << "a lost level never reaches the time-out";
+    ASSERT_TRUE(ClickRevive());  // test mode: the video "completes" at once
+    EXPECT_FALSE(gc->end);
+    EXPECT_TRUE(Tank()->gameObject->ActiveSelf());
+    EXPECT_EQ(Tank()->HP, Tank()->totalHP);
+    EXPECT_FALSE(Panel()->ActiveSelf());
+    EXPECT_FALSE(world.FindByPath("GameController/HUD/Banner")->ActiveSelf());
+    const int frames = Until([&] { return gc->curentTime >= 10; }, 6);
+    EXPECT_NEAR(frames, 4 * kFps, kFps);
+    EXPECT_NE(world.FindWithTag("Enemy"), nullptr);
+}
+
+// 4 stars at a loss, revive, 2 more and a win: 4 and then 6 are added,
+// 10 in all. However often the level ends, each button keeps exactly one
+// listener of its own.
+TEST_F(LevelTest, StarsAndListenersAcrossRevives) {
+    Load();
+    GameController* gc = Gc();
+    Button* next = Next()->GetComponent<Button>();
+    Button* revive = Revive()->GetComponent<Button>();
+    auto expectBoundOnce = [&] {
+        EXPECT_EQ(next->onClick.ListenerCount(gc, "MainMenu"), 1);
+        EXPECT_EQ(revive->onClick.ListenerCount(gc, "Revive"), 1);
+        EXPECT_EQ(next->onClick.ListenerCount(), 1);
+        EXPECT_EQ(revive->onClick.ListenerCount(), 1);
+    };
+    gc->AddStar(2);
+    gc->AddStar(2);
+    Kill();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 4);
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalStar"), "星星: 4");
+    expectBoundOnce();
+    ASSERT_TRUE(ClickRevive());
+    gc->AddStar(2);
+    EXPECT_EQ(Label("GameController/HUD/Star/Text"), "星星: 6");
+    gc->EndGame(true);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 10);
+    // Loss, revive, loss after the win.
+    Kill();
+    expectBoundOnce();
+    ASSERT_TRUE(ClickRevive());
+    Kill();
+    expectBoundOnce();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 10 + 6 + 6);
+}
+
+// A win hides the revive; a bomb still in flight that destroys the tank
+// afterwards turns the result into a loss and pays out again, and the
+// unlock stays.
+TEST_F(LevelTest, WinThenLateLoss) {
+    Load({{"level", 1}});
+    GameController* gc = Gc();
+    gc->AddStar(2);
+    gc->EndGame(true);
+    EXPECT_EQ(BannerText(), "你赢了");
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/NextButton/Text"), "下一关");
+    EXPECT_FALSE(Revive()->ActiveSelf());
+    EXPECT_EQ(PrefsStore::GetInt("level"), 2);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 2);
+    Kill();
+    EXPECT_EQ(BannerText(), "你输了");
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/NextButton/Text"), "返回");
+    EXPECT_TRUE(Revive()->ActiveSelf());
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 4);
+    EXPECT_EQ(PrefsStore::GetInt("level"), 2);
+}
+
+// Only a win of the highest unlocked level unlocks the next one.
+TEST_F(LevelTest, UnlockOnlyFromTheHighestLevel) {
+    struct Case {
+        int saved;  // 0: absent
+        int thisLevel;
+        bool win;
+        int expected;  // 0: still absent
+    } cases[] = {{3, 3, true, 4}, {3, 2, true, 3}, {0, 1, true, 2}, {0, 1, false, 0}, {2, 2, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved << " " << c.thisLevel << " " << c.win);
+        PrefsStore::DeleteAll();
+        if (c.saved) PrefsStore::SetInt("level", c.saved);
+        ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
+        Gc()->thisLevel = c.thisLevel;
+        Gc()->EndGame(c.win);
+        EXPECT_EQ(PrefsStore::HasKey("level"), c.expected != 0);
+        EXPECT_EQ(PrefsStore::GetInt("level", 0), c.expected);
+    }
+}
+
+// "NextButton" leaves for the garage with the ad manager kept.
+TEST_F(LevelTest, NextButtonLeavesForTheGarage) {
+    Load();
+    Kill();
+    ASSERT_TRUE(Next()->GetComponent<Button>()->Click());
+    Frames(1);
+    EXPECT_EQ(world.ActiveSceneName(), "Garage");
+    ASSERT_TRUE(AdsMgr::ins);
+    EXPECT_EQ(AdsMgr::ins->gameObject->name, "SDKManager");
+}
+
+TEST_F(LevelTest, ScoreLabels) {
+    Load();
+    for (int i = 0; i < 3; ++i) Gc()->AddScore(100);
+    Gc()->AddStar(2);
+    Gc()->AddStar(2);
+    EXPECT_EQ(Label("GameController/HUD/Score/Text"), "分数: 300");
+    EXPECT_EQ(Label("GameController/HUD/Star/Text"), "星星: 4");
+}
+
+// Each "hp" level adds 6 hit points, each "laser" level 1 to the speed
+// (the level's tuning speed is 3).
+TEST_F(LevelTest, UpgradesSetHitPointsAndSpeed) {
+    struct Case {
+        int hp, laser;
+        int HP;
+        float speed;
+    } cases[] = {{0, 0, 50, 3}, {5, 0, 80, 3}, {0, 3, 50, 6}, {2, 1, 62, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hp << " " << c.laser);
+        PrefsStore::SetInt("hp", c.hp);
+        PrefsStore::SetInt("laser", c.laser);
+        ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
+        EXPECT_EQ(Tank()->HP, c.HP);
+        EXPECT_EQ(Tank()->totalHP, c.HP);
+        EXPECT_FLOAT_EQ(Tank()->speed, c.speed);
+    }
+}
+
+// The motor's sign and size by stick value; exactly three wheels driven.
+TEST_F(LevelTest, MotorSpeedByStickValue) {
+    Load();
+    Frames(1);
+    struct Case {
+        float h;
+        float motor;
+    } cases[] = {{1, -450}, {-1, 450}, {0.5f, -225}, {0.05f, -400}, {0, -400}, {-0.1f, -400}};
+    auto joints = world.Find("Player/Tank-Body")->GetComponents<WheelJoint2D>();
+    ASSERT_GE(joints.size(), 4u);
+    const float fourth = joints[3]->motor.motorSpeed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        LeftStick()->input = {c.h, 0};
+        Frames(1);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(joints[i]->motor.motorSpeed, c.motor);
+        EXPECT_FLOAT_EQ(joints[3]->motor.motorSpeed, fourth);
+        EXPECT_FLOAT_EQ(Tank()->LeftJoystickHorizontal, c.h);
+    }
+}
+
+// A small deflection creeps; full deflection stops at the visible edge.
+TEST_F(LevelTest, DrivingCreepsAndIsClampedToTheView) {
+    Load();
+    PlayerController* tank = Tank();
+    EXPECT_FLOAT_EQ(tank->cameraSizeX, 5.0f * 16.0f / 9.0f - 1);
+    EXPECT_FLOAT_EQ(tank->transform->Position().x, 0);
+    LeftStick()->input = {0.05f, 0};
+    Frames(kFps);
+    EXPECT_NEAR(tank->transform->Position().x, 0.05f * tank->speed, 1e-3);
+    for (float h : {1.0f, -1.0f}) {
+        LeftStick()->input = {h, 0};
+        Seconds(6);
+        EXPECT_FLOAT_EQ(tank->transform->Position().x, h * tank->cameraSizeX);
+        // The body rides along with the tank, not away from it.
+        EXPECT_NEAR(world.Find("Player/Tank-Body")->transform->Position().x, h * tank->cameraSizeX, 0.3);
+    }
+}
+
+// The turret turns towards the right stick only while a pointer is held.
+TEST_F(LevelTest, TurretAimsOnlyWhileAPointerIsHeld) {
+    Load();
+    Transform* turret = world.Find("Player/Tank-Body/Turret")->transform;
+    const float before = turret->LocalEulerZ();  // the body itself rocks on its springs
+    RightStick()->input = {0, 1};
+    Seconds(1);
+    EXPECT_FLOAT_EQ(turret->LocalEulerZ(), before);
+    InputFeed::PointerDown(7, {640, 600});  // a finger on the sky
+    Seconds(1);
+    EXPECT_NEAR(turret->Rotation().ZAngle(), 90, 1);
+    // A resting right stick (only the left one touched) leaves it there.
+    RightStick()->input = {};
+    LeftStick()->input = {1, 0};
+    Seconds(0.5f);
+    EXPECT_NEAR(turret->Rotation().ZAngle(), 90, 1);
+    InputFeed::PointerUp(7, {640, 600});
+}
+
+// A hit for 25 halves the fill; the revive shows scale 1 on all axes.
+TEST_F(LevelTest, HealthBarFollowsHitPoints) {
+    Load();
+    PlayerController* tank = Tank();
+    Transform* bar = world.Find("Player/HealthBar/Bar")->transform;
+    const float full = tank->healthScale.x;
+    EXPECT_FLOAT_EQ(bar->localScale.x, full);
+    tank->Hurt(25);
+    EXPECT_FLOAT_EQ(bar->localScale.x, full * 25 / 50);
+    tank->Hurt(30);
+    EXPECT_FALSE(tank->gameObject->ActiveSelf());
+    EXPECT_NE(world.Find("Explosion"), nullptr);
+    ASSERT_TRUE(ClickRevive());
+    EXPECT_EQ(bar->localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(tank->HP, 50);
+    tank->Hurt(10);
+    EXPECT_FLOAT_EQ(bar->localScale.x, full * 40 / 50);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/LevelBase.json, the description every level scene
+shares (levels are LevelBase plus their own overrides, e.g. Scene_1.json).
+Edit the layout here and re-run: python3 tools/scenes/make_level.py"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+C = [0.5, 0.5]
+WHITE = [1, 1, 1, 1]
+
+
+def obj(name, pos=None, comps=None, children=None, **kw):
+    o = {"name": name}
+    o.update(kw)
+    if pos is not None:
+        o["position"] = pos
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def sr(sprite, order, **kw):
+    d = {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": order}
+    d.update(kw)
+    return d
+
+
+def rect(amin, amax, pivot, pos, size):
+    return {"type": "RectTransform", "anchorMin": amin, "anchorMax": amax, "pivot": pivot,
+            "anchoredPosition": pos, "sizeDelta": size}
+
+
+def text(t, size, color=WHITE, align=1):
+    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align}
+
+
+def img(sprite, color=None, **kw):
+    d = {"type": "Image", "sprite": sprite}
+    if color:
+        d["color"] = color
+    d.update(kw)
+    return d
+
+
+def layer(name, y, sprite, order, anim, extra_child=None):
+    tiles = []
+    for i, x in enumerate([0, 20]):
+        ch = [extra_child()] if extra_child else None
+        tiles.append(obj(f"Tile{i + 1}", [x, 0, 0], [sr(sprite, order)], ch))
+    return obj(name, [0, y, 0], [{"type": "Animator", "controller": anim},
+                                 {"type": "SlowDown", "speed": 0.005}], tiles)
+
+
+def background():
+    return obj("Background", [0, 0, 0], [{
+        "type": "BackgroundController", "skySprite": "Background/Sky",
+        "backSprite1": "Background/Back/Tile1", "backSprite2": "Background/Back/Tile2",
+        "midSprite1": "Background/Mid/Tile1", "midSprite2": "Background/Mid/Tile2",
+        "frontSprite1": "Background/Front/Tile1", "frontSprite2": "Background/Front/Tile2"}], [
+        obj("Sky", [0, 0, 0], [sr("sky", -100)]),
+        layer("Back", 0.2, "mountains", -90, "layer_scroll_back"),
+        layer("Mid", -1.5, "hills", -80, "layer_scroll_mid"),
+        layer("Front", -3.9, "ground_front", -50, "layer_scroll_front",
+              lambda: obj("Fill", [0, -2.5, 0], [sr("ground", -51)])),
+    ])
+
+
+WHEEL_X = [-0.78, -0.26, 0.26, 0.78]
+# The tank moves by its transform, not by traction: frictionless wheels spin
+# freely under their motors while the body stays where the stick puts it.
+
+
+def player():
+    joints = [{"type": "WheelJoint2D", "connectedBody": f"Player/Wheel{i + 1}", "anchor": [x, -0.2],
+               "suspension": {"dampingRatio": 0.7, "frequency": 5, "angle": 90},
+               "useMotor": True, "motor": {"motorSpeed": -400, "maxMotorTorque": 60}}
+              for i, x in enumerate(WHEEL_X)]
+    body = obj("Tank-Body", [0, 0, 0], [
+        {"type": "Rigidbody2D", "mass": 4, "angularDrag": 2},
+        {"type": "BoxCollider2D", "size": [2.3, 0.55], "offset": [0, 0.05]},
+        sr("tank_body", 10),
+        {"type": "WheelControl", "speed": 1}] + joints, [
+        obj("Turret", [-0.10, 0.42, 0], [sr("tank_turret", 12)], [
+            obj("Barrel", [0, 0, 0], [sr("tank_barrel", 11)]),
+            obj("Muzzle", [1.07, 0, 0])])], tag="Player")
+    wheels = [obj(f"Wheel{i + 1}", [x, -0.2, 0], [
+        {"type": "Rigidbody2D", "mass": 0.4, "angularDrag": 0.2},
+        {"type": "CircleCollider2D", "radius": 0.28, "friction": 0},
+        sr("tank_wheel", 13, size=[0.56, 0.56])], tag="Player") for i, x in enumerate(WHEEL_X)]
+    bar = obj("HealthBar", [0, 1.05, 0], [sr("health_bar_bg", 20)],
+              [obj("Bar", [0, 0, 0], [sr("health_bar_fill", 21)])])
+    return obj("Player", [0, -2.71, 0], [{
+        "type": "PlayerController", "speed": 3, "aimSpeed": 8, "motorSpeed": 450, "motorBaseSpeed": 400,
+        "gun": "Player/Tank-Body/Turret", "explosion": "template:Explosion"}],
+        [body] + wheels + [bar], tag="Player")
+
+
+def hud_label(name, x_anchor, icon, t, pos):
+    return obj(name, None, [rect([x_anchor, 1], [x_anchor, 1], [x_anchor, 1], pos, [240, 64]), img("ui_label_bg")], [
+        obj("Icon", None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [10, 0], [52, 52]), img(icon)]),
+        obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text(t, 30, WHITE, 0)])])
+
+
+def button(name, sprite, label, pos):
+    return obj(name, None, [rect(C, C, C, pos, [250, 86]), img(sprite), {"type": "Button"}], [
+        obj("Text", None, [rect([0, 0], [1, 1], C, [0, 4], [0, 0]), text(label, 34)])])
+
+
+def game_controller():
+    timebar = obj("TimeBar", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -26], [600, 36]), {
+        "type": "Slider", "minValue": 0, "maxValue": 10, "interactable": False,
+        "backgroundSprite": "ui_timebar_bg", "fillSprite": "ui_timebar_fill",
+        "backgroundColor": WHITE, "fillColor": WHITE}], [
+        obj("Label", None, [rect(C, C, C, [0, 1], [300, 30]), text("时间", 22)])])
+    box = obj("Box", None, [rect(C, C, C, [0, -30], [640, 440]), img("ui_panel")], [
+        obj("Title", None, [rect([0.5, 1], [0.5, 1], C, [0, -55], [500, 80]), text("战斗结果", 40)]),
+        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]), text("分数: 0", 36, [0.22, 0.24, 0.32, 1])]),
+        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]), text("星星: 0", 36, [0.85, 0.55, 0.05, 1])]),
+        button("NextButton", "ui_button_green", "返回", [-140, -140]),
+        button("ReviveButton", "ui_button_orange", "复活", [140, -140])])
+    panel = obj("ResultPanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.55]),
+                                      {"type": "Animator", "controller": "result_panel_enter", "enabled": False}],
+                [box], active=False)
+    banner = obj("Banner", None, [rect(C, C, C, [0, 250], [520, 120]), img("ui_banner"),
+                                  {"type": "Animator", "controller": "banner_enter", "enabled": False}],
+                 [obj("Text", None, [rect([0, 0], [1, 1], C, [0, 8], [0, 0]), text("你赢了", 48)])], active=False)
+    hud = obj("HUD", None, [{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1], C, [0, 0], [0, 0])], [
+        timebar, hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16]),
+        hud_label("Star", 1, "ui_star_icon", "星星: 0", [-20, -16]), panel, banner])
+    return obj("GameController", None, [{
+        "type": "GameController", "totalTime": 10, "thisLevel": 1, "slider": "GameController/HUD/TimeBar",
+        "scoreText": "GameController/HUD/Score/Text", "starText": "GameController/HUD/Star/Text",
+        "totalScoreText": "GameController/HUD/ResultPanel/Box/TotalScore",
+        "totalStarText": "GameController/HUD/ResultPanel/Box/TotalStar",
+        "endPanel": "GameController/HUD/ResultPanel", "alert": "GameController/HUD/Banner",
+        "boss": "template:Boss"}], [hud])
+
+
+def main():
+    scene = {"objects": [
+        obj("Main Camera", [0, 0, -10], [{"type": "Camera", "orthographicSize": 5,
+                                          "backgroundColor": [0.55, 0.78, 0.95, 1]}], tag="MainCamera"),
+        background(),
+        obj("Ground", [0, -3.7, 0], [{"type": "Rigidbody2D", "bodyType": 2},
+                                     {"type": "BoxCollider2D", "size": [60, 1], "friction": 0.9}], tag="undestroy"),
+        player(),
+        game_controller(),
+        obj("SDKManager", None, [{"type": "AdsMgr"}]),
+        obj("Spawner"),
+        obj("Game", None, [{"type": "Game", "levelData": "level_1", "backgroundController": "Background"}]),
+    ]}
+    with open(os.path.join(ROOT, "scenes", "LevelBase.json"), "w") as f:
+        json.dump(scene, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
