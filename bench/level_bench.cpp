@@ -1,0 +1,54 @@
+// Level costs: loading the first level scene with its assets cached (target
+// at most 20 ms), the first load of a run including art and templates, and one
+// headless frame of the running level (the tank, its sticks, the scenery).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/app.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The saved progress goes to a scratch folder, never the user's own.
+struct ScratchPrefs {
+    fs::path dir;
+    ScratchPrefs() {
+        std::string pattern = (fs::temp_directory_path() / "skyguard-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) dir = pattern;
+        PrefsStore::Open(dir.string());
+    }
+    ~ScratchPrefs() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+void BM_LoadLevelCached(benchmark::State& state) {
+    ScratchPrefs prefs;
+    Application::SetHeadless(true);
+    World world;
+    if (!world.LoadSceneNow("Scene_1")) state.SkipWithError("Scene_1 did not load");
+    for (auto _ : state) benchmark::DoNotOptimize(world.LoadSceneNow("Scene_1"));
+}
+BENCHMARK(BM_LoadLevelCached)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrame(benchmark::State& state) {
+    ScratchPrefs prefs;
+    Application::SetHeadless(true);
+    World world;
+    if (!world.LoadSceneNow("Scene_1")) state.SkipWithError("Scene_1 did not load");
+    HeadlessDriver driver(world);
+    driver.Run(10);
+    for (auto _ : state) driver.Step();
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
