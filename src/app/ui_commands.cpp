@@ -41,6 +41,20 @@ bool GetNumber(const Json& req, const char* key, float& out, std::string& err) {
     return true;
 }
 
+// The T on the object at the request's "path"; none with `err` set.
+template <class T>
+T* ComponentAt(World& w, const Json& req, const char* typeName, std::string& path, std::string& err) {
+    if (!Automation::GetString(req, "path", path, err)) return nullptr;
+    GameObject* o = w.FindByPath(path);
+    if (!o) {
+        err = "no object \"" + path + "\"";
+        return nullptr;
+    }
+    T* c = o->GetComponent<T>();
+    if (!c) err = "object \"" + path + "\" has no " + typeName;
+    return c;
+}
+
 Json RectJson(const Rect& r) {
     return Json{{"x", r.x},
                 {"y", r.y},
@@ -100,17 +114,9 @@ const AutomationCommand kKey("key", [](World&, const Json& req, Json& ans, std::
 
 const AutomationCommand kClick("click", [](World& w, const Json& req, Json& ans, std::string& err) {
     std::string path;
-    if (!Automation::GetString(req, "path", path, err)) return false;
-    GameObject* o = w.FindByPath(path);
-    if (!o) {
-        err = "no object \"" + path + "\"";
-        return false;
-    }
-    auto* b = o->GetComponent<Button>();
-    if (!b) {
-        err = "object \"" + path + "\" has no Button";
-        return false;
-    }
+    auto* b = ComponentAt<Button>(w, req, "Button", path, err);
+    if (!b) return false;
+    GameObject* o = b->gameObject;
     if (!o->ActiveInHierarchy()) {
         err = "button \"" + path + "\" is not active";
         return false;
@@ -125,17 +131,9 @@ const AutomationCommand kClick("click", [](World& w, const Json& req, Json& ans,
 
 const AutomationCommand kRect("rect", [](World& w, const Json& req, Json& ans, std::string& err) {
     std::string path;
-    if (!Automation::GetString(req, "path", path, err)) return false;
-    GameObject* o = w.FindByPath(path);
-    if (!o) {
-        err = "no object \"" + path + "\"";
-        return false;
-    }
-    auto* rt = o->GetComponent<RectTransform>();
-    if (!rt) {
-        err = "object \"" + path + "\" has no RectTransform";
-        return false;
-    }
+    auto* rt = ComponentAt<RectTransform>(w, req, "RectTransform", path, err);
+    if (!rt) return false;
+    GameObject* o = rt->gameObject;
     ans["rect"] = RectJson(rt->GetScreenRect());
     ans["active"] = o->ActiveInHierarchy();
     return true;

@@ -1,0 +1,108 @@
+// The skyguard program run from outside, with its standard input and output
+// on pipes: for tests that drive it through the automation protocol or check
+// its exit codes.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+using Json = nlohmann::json;
+
+// The program (SKYGUARD_BINARY) started with `args`.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        args.insert(args.begin(), SKYGUARD_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, SKYGUARD_BINARY, &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~Program() {
+        if (toChild_ >= 0) ::close(toChild_);
+        if (fromChild_ >= 0) ::close(fromChild_);
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    [[nodiscard]] bool Started() const { return pid_ > 0; }
+
+    void Send(const std::string& line) {
+        std::string l = line + "\n";
+        ASSERT_EQ(::write(toChild_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    }
+    // The next answer line, or "" after 10 s without one.
+    std::string ReadLine() {
+        for (;;) {
+            auto nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fromChild_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return "";
+            char chunk[4096];
+            ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    Json Ask(const Json& request) { return Ask(request.dump()); }
+    Json Ask(const char* line) { return Ask(std::string(line)); }
+    Json Ask(const std::string& line) {
+        Send(line);
+        std::string answer = ReadLine();
+        Json j = Json::parse(answer, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "answer to " << line << ": \"" << answer << "\"";
+        return j;
+    }
+    // Closes input and waits for the exit code (-1 if killed or still running after 10 s).
+    int Wait() {
+        if (toChild_ >= 0) ::close(toChild_);
+        toChild_ = -1;
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(10000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1, fromChild_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+}  // namespace testsupport
