@@ -348,4 +348,29 @@ TEST_F(LevelTest, HealthBarFollowsHitPoints) {
     EXPECT_FLOAT_EQ(bar->localScale.x, full * 40 / 50);
 }
 
+// Two fingers at once: one drives on the left stick while the other aims on
+// the right one.
+TEST_F(LevelTest, TwoFingersDriveAndAimTogether) {
+    Load();
+    Frames(1);
+    auto centre = [](Joystick* j) { return j->background->GetScreenRect().Center(); };
+    const Vec2 left = centre(LeftStick()), right = centre(RightStick());
+    const float radius = LeftStick()->background->GetScreenRect().width / 2;
+    InputFeed::PointerDown(1, left);
+    InputFeed::PointerDown(2, right);
+    Frames(1);
+    InputFeed::PointerMove(1, centre(LeftStick()) + Vec2{radius, 0});
+    InputFeed::PointerMove(2, centre(RightStick()) + Vec2{0, radius});
+    Seconds(1);
+    EXPECT_FLOAT_EQ(LeftStick()->Horizontal(), 1);
+    EXPECT_NEAR(RightStick()->Direction().y, 1, 1e-4);
+    EXPECT_GT(Tank()->transform->Position().x, 0.9f * Tank()->speed);
+    EXPECT_NEAR(world.Find("Player/Tank-Body/Turret")->transform->Rotation().ZAngle(), 90, 1);
+    InputFeed::PointerUp(1, left);
+    InputFeed::PointerUp(2, right);
+    Frames(1);
+    EXPECT_EQ(LeftStick()->input, (Vec2{0, 0}));
+    EXPECT_EQ(RightStick()->input, (Vec2{0, 0}));
+}
+
 }  // namespace
