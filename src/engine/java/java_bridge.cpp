@@ -1,11 +1,15 @@
 // The bridge's free functions: argument checks, error lines, and the
-// backend in use (JNI on Android, the desktop host elsewhere).
+// backend in use (JNI on Android, the desktop host elsewhere: on desktop the
+// JNI backend is built only for its tests, which set it themselves).
 #include <mutex>
 
 #include "platform/engine.h"
 #include "platform/java.h"
 
 #ifdef __ANDROID__
+#ifndef SKYGUARD_JNI
+#error "The Android build serves the Java bridge with JNI: define SKYGUARD_JNI"
+#endif
 #include "engine/java/jni_backend.h"
 #else
 #include "engine/java/desktop_host.h"

@@ -1,0 +1,1098 @@
+// The JNI backend of the Java bridge (see jni_backend.h).
+#include "engine/java/jni_backend.h"
+
+#ifdef SKYGUARD_JNI
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+
+#ifdef __ANDROID__
+#include <SDL_system.h>
+#endif
+
+struct JniBackend::Lookups {
+    jclass classClass = nullptr, stringClass = nullptr, stringArrayClass = nullptr,
+           loaderClass = nullptr;
+    jclass intType = nullptr;  // int.class
+    jmethodID classGetName = nullptr, classIsPrimitive = nullptr, classGetMethods = nullptr,
+              classGetConstructors = nullptr, classGetField = nullptr,
+              classGetDeclaredField = nullptr;
+    jmethodID methodGetName = nullptr, methodGetModifiers = nullptr,
+              methodGetParameterTypes = nullptr, methodGetReturnType = nullptr,
+              ctorGetParameterTypes = nullptr;
+    jmethodID fieldGetModifiers = nullptr, fieldGetType = nullptr, fieldGetDeclaringClass = nullptr;
+    jmethodID loaderLoadClass = nullptr;
+
+    void Release(JNIEnv* env) {
+        for (jclass* c : {&classClass, &stringClass, &stringArrayClass, &loaderClass, &intType}) {
+            if (*c) env->DeleteGlobalRef(*c);
+            *c = nullptr;
+        }
+    }
+};
+
+namespace {
+
+using Lookups = JniBackend::Lookups;
+using Kind = JavaArg::Kind;
+
+constexpr jint kJniVersion = JNI_VERSION_1_6;
+constexpr jint kStaticModifier = 0x0008;  // java.lang.reflect.Modifier.STATIC
+constexpr const char* kRunnableClass = "com.pelmora.skyguard.NativeRunnable";
+
+// ------------------------------------------------------------- threads
+
+// Detaches, when its thread ends, a thread this backend attached: Android
+// aborts on threads that end attached.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread tAttached;
+
+JNIEnv* EnvFor(JavaVM* vm, std::string& error) {
+    if (!vm) {
+        error = "no Java VM";
+        return nullptr;
+    }
+    JNIEnv* env = nullptr;
+    jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
+    if (rc == JNI_OK) return env;
+    if (rc != JNI_EDETACHED) {
+        error = "the Java VM does not offer JNI 1.6";
+        return nullptr;
+    }
+    JavaVMAttachArgs attach{kJniVersion, const_cast<char*>("skyguard native"), nullptr};
+#ifdef __ANDROID__
+    rc = vm->AttachCurrentThread(&env, &attach);
+#else
+    rc = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &attach);
+#endif
+    if (rc != JNI_OK || !env) {
+        error = "this thread could not be attached to the Java VM";
+        return nullptr;
+    }
+    tAttached.vm = vm;
+    return env;
+}
+
+// ---------------------------------------------------------------- text
+// Java strings go through UTF-16 (NewString, GetStringRegion): JNI's own
+// UTF-8 functions speak modified UTF-8, which differs for NUL and for
+// characters beyond the BMP.
+
+bool ToUtf16(std::string_view s, std::u16string& out) {
+    out.clear();
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        std::size_t n = 0;
+        if (b < 0x80) {
+            cp = b, n = 1;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            cp = b & 0x1Fu, n = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            cp = b & 0x0Fu, n = 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            cp = b & 0x07u, n = 4;
+        } else {
+            return false;
+        }
+        if (i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;  // overlong, out of range, or a surrogate
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += n;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 to UTF-8; a lone surrogate (legal in a Java string) becomes U+FFFD.
+std::string FromUtf16(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// Modified UTF-8, as JNIEnv::FindClass takes names: each UTF-16 unit on its
+// own, NUL as two bytes.
+std::string ToModifiedUtf8(std::u16string_view s) {
+    std::string out;
+    for (char16_t u : s) {
+        if (u != 0 && u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// ------------------------------------------------------ local references
+
+// A JNI local reference, deleted when it goes.
+template <class T>
+class Local {
+public:
+    Local() = default;
+    Local(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
+    Local(Local&& o) noexcept : env_(o.env_), ref_(std::exchange(o.ref_, nullptr)) {}
+    Local& operator=(Local&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            env_ = o.env_;
+            ref_ = std::exchange(o.ref_, nullptr);
+        }
+        return *this;
+    }
+    Local(const Local&) = delete;
+    Local& operator=(const Local&) = delete;
+    ~Local() { Reset(); }
+    [[nodiscard]] T get() const { return ref_; }
+    explicit operator bool() const { return ref_ != nullptr; }
+    void Reset() {
+        if (ref_) env_->DeleteLocalRef(ref_);
+        ref_ = nullptr;
+    }
+
+private:
+    JNIEnv* env_ = nullptr;
+    T ref_ = nullptr;
+};
+
+// Room for the local references of one bridge operation, all freed at its end.
+class LocalFrame {
+public:
+    explicit LocalFrame(JNIEnv* env) : env_(env), pushed_(env->PushLocalFrame(64) == 0) {
+        if (!pushed_) env->ExceptionClear();  // out of memory: go on in the caller's frame
+    }
+    LocalFrame(const LocalFrame&) = delete;
+    LocalFrame& operator=(const LocalFrame&) = delete;
+    ~LocalFrame() {
+        if (pushed_) env_->PopLocalFrame(nullptr);
+    }
+
+private:
+    JNIEnv* env_;
+    bool pushed_;
+};
+
+std::string ReadString(JNIEnv* env, jstring s) {
+    const jsize n = env->GetStringLength(s);
+    std::u16string u(static_cast<std::size_t>(n), u'\0');
+    env->GetStringRegion(s, 0, n, reinterpret_cast<jchar*>(u.data()));
+    return FromUtf16(u);
+}
+
+jstring NewJString(JNIEnv* env, const std::u16string& s) {
+    return env->NewString(reinterpret_cast<const jchar*>(s.data()), static_cast<jsize>(s.size()));
+}
+
+// Clears a pending Java exception and tells what it was ("java.lang.X:
+// message"); empty when none was pending.
+std::string TakeException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return {};
+    Local<jthrowable> t(env, env->ExceptionOccurred());
+    env->ExceptionClear();
+    std::string text = "a Java exception";
+    if (!t) return text;
+    Local<jclass> c(env, env->GetObjectClass(t.get()));
+    jmethodID toString = env->GetMethodID(c.get(), "toString", "()Ljava/lang/String;");
+    if (!toString) {
+        env->ExceptionClear();
+        return text;
+    }
+    Local<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(t.get(), toString)));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return text;
+    }
+    return s ? ReadString(env, s.get()) : text;
+}
+
+// True when the last JNI call threw: `error` tells what failed and why, and
+// the exception is cleared.
+bool Threw(JNIEnv* env, std::string& error, const std::string& what = {}) {
+    std::string e = TakeException(env);
+    if (e.empty()) return false;
+    error = what.empty() ? e : what + ": " + e;
+    return true;
+}
+
+bool IsPrimitive(JNIEnv* env, const Lookups& l, jclass c) {
+    const bool p = env->CallBooleanMethod(c, l.classIsPrimitive) == JNI_TRUE;
+    env->ExceptionClear();  // Class.isPrimitive does not throw
+    return p;
+}
+
+std::string ClassName(JNIEnv* env, const Lookups& l, jclass c) {
+    Local<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(c, l.classGetName)));
+    if (env->ExceptionCheck() || !s) {
+        env->ExceptionClear();
+        return "?";
+    }
+    return ReadString(env, s.get());
+}
+
+std::unique_ptr<Lookups> MakeLookups(JNIEnv* env, std::string& error) {
+    auto l = std::make_unique<Lookups>();
+    bool ok = true;
+    auto fail = [&](const std::string& what) {
+        if (ok) error = "the Java VM has no " + what + ": " + TakeException(env);
+        ok = false;
+    };
+    auto cls = [&](const char* name) -> jclass {
+        if (!ok) return nullptr;
+        Local<jclass> c(env, env->FindClass(name));
+        auto g = c ? static_cast<jclass>(env->NewGlobalRef(c.get())) : nullptr;
+        if (!g) fail(name);
+        return g;
+    };
+    auto method = [&](jclass c, const char* name, const char* sig) -> jmethodID {
+        if (!ok) return nullptr;
+        jmethodID id = env->GetMethodID(c, name, sig);
+        if (!id) fail(std::string(name) + sig);
+        return id;
+    };
+    l->classClass = cls("java/lang/Class");
+    l->stringClass = cls("java/lang/String");
+    l->stringArrayClass = cls("[Ljava/lang/String;");
+    l->loaderClass = cls("java/lang/ClassLoader");
+    if (ok) {
+        Local<jclass> integer(env, env->FindClass("java/lang/Integer"));
+        jfieldID type =
+            integer ? env->GetStaticFieldID(integer.get(), "TYPE", "Ljava/lang/Class;") : nullptr;
+        Local<jobject> t(env, type ? env->GetStaticObjectField(integer.get(), type) : nullptr);
+        l->intType = t ? static_cast<jclass>(env->NewGlobalRef(t.get())) : nullptr;
+        if (!l->intType) fail("int.class");
+    }
+    Local<jclass> methodClass(env, ok ? env->FindClass("java/lang/reflect/Method") : nullptr);
+    Local<jclass> ctorClass(env, ok ? env->FindClass("java/lang/reflect/Constructor") : nullptr);
+    Local<jclass> fieldClass(env, ok ? env->FindClass("java/lang/reflect/Field") : nullptr);
+    if (ok && (!methodClass || !ctorClass || !fieldClass)) fail("java.lang.reflect");
+    const jclass c = l->classClass;
+    l->classGetName = method(c, "getName", "()Ljava/lang/String;");
+    l->classIsPrimitive = method(c, "isPrimitive", "()Z");
+    l->classGetMethods = method(c, "getMethods", "()[Ljava/lang/reflect/Method;");
+    l->classGetConstructors = method(c, "getConstructors", "()[Ljava/lang/reflect/Constructor;");
+    l->classGetField = method(c, "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
+    l->classGetDeclaredField =
+        method(c, "getDeclaredField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
+    l->methodGetName = method(methodClass.get(), "getName", "()Ljava/lang/String;");
+    l->methodGetModifiers = method(methodClass.get(), "getModifiers", "()I");
+    l->methodGetParameterTypes =
+        method(methodClass.get(), "getParameterTypes", "()[Ljava/lang/Class;");
+    l->methodGetReturnType = method(methodClass.get(), "getReturnType", "()Ljava/lang/Class;");
+    l->ctorGetParameterTypes = method(ctorClass.get(), "getParameterTypes", "()[Ljava/lang/Class;");
+    l->fieldGetModifiers = method(fieldClass.get(), "getModifiers", "()I");
+    l->fieldGetType = method(fieldClass.get(), "getType", "()Ljava/lang/Class;");
+    l->fieldGetDeclaringClass =
+        method(fieldClass.get(), "getDeclaringClass", "()Ljava/lang/Class;");
+    l->loaderLoadClass =
+        method(l->loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    if (!ok) {
+        l->Release(env);
+        return nullptr;
+    }
+    return l;
+}
+
+// --------------------------------------------------------------- handles
+
+class JniRef final : public JavaRef {
+public:
+    JniRef(std::string name, JavaVM* vm, jobject global)
+        : JavaRef(std::move(name)), vm_(vm), ref_(global) {}
+    ~JniRef() override {
+        std::string error;
+        if (JNIEnv* env = EnvFor(vm_, error)) env->DeleteGlobalRef(ref_);
+    }
+    [[nodiscard]] jobject Get() const { return ref_; }
+
+private:
+    JavaVM* vm_;
+    jobject ref_;
+};
+
+std::shared_ptr<JavaRef> Share(JNIEnv* env, jobject local, std::string name) {
+    JavaVM* vm = nullptr;
+    if (env->GetJavaVM(&vm) != JNI_OK) return nullptr;
+    jobject global = env->NewGlobalRef(local);
+    if (!global) return nullptr;
+    return std::make_shared<JniRef>(std::move(name), vm, global);
+}
+
+// A handle for a local reference; null gives the empty handle.
+bool Wrap(JNIEnv* env, const Lookups& l, jobject local, JavaObject& out, std::string& error) {
+    out = {};
+    if (!local) return true;
+    Local<jclass> c(env, env->GetObjectClass(local));
+    std::shared_ptr<JavaRef> ref = Share(env, local, ClassName(env, l, c.get()));
+    if (!ref) {
+        env->ExceptionClear();
+        error = "no JNI global reference could be made";
+        return false;
+    }
+    out = JavaObject(std::move(ref));
+    return true;
+}
+
+// ------------------------------------------------------------- runnables
+
+JavaRunnable* FromHandle(jlong handle) {
+    return reinterpret_cast<JavaRunnable*>(static_cast<std::intptr_t>(handle));
+}
+
+// NativeRunnable.run0: runs the function once and frees it.
+void JNICALL RunNative(JNIEnv*, jclass, jlong handle) {
+    std::unique_ptr<JavaRunnable> run(FromHandle(handle));
+    if (!run) return;
+    try {
+        (*run)();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Java: a runnable failed: ") + e.what());
+    } catch (...) {
+        Log::Error("Java: a runnable failed");
+    }
+}
+
+// NativeRunnable.release0: a runnable collected before it ran.
+void JNICALL ReleaseNative(JNIEnv*, jclass, jlong handle) {
+    delete FromHandle(handle);
+}
+
+// ------------------------------------------------------------- arguments
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::Int:
+            return "int";
+        case Kind::String:
+            return "String";
+        case Kind::StringArray:
+            return "String[]";
+        case Kind::Object:
+            return "Object";
+        case Kind::Runnable:
+            return "Runnable";
+    }
+    return "?";
+}
+
+std::string KindsText(const JavaArgs& args) {
+    std::string out = "(";
+    for (std::size_t i = 0; i < args.size(); ++i)
+        out += (i ? ", " : "") + std::string(KindName(args[i].GetKind()));
+    return out + ")";
+}
+
+// An argument checked and converted ahead of the member search.
+struct Prepared {
+    Kind kind = Kind::Int;
+    std::u16string text;                // String
+    std::vector<std::u16string> texts;  // StringArray
+    jobject object = nullptr;           // Object: the global reference, null for Java's null
+    Local<jclass> objectClass;          // Object, when not null
+};
+
+bool Prepare(JNIEnv* env, const JavaArgs& args, std::vector<Prepared>& out, std::string& error) {
+    out.resize(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const JavaArg& a = args[i];
+        Prepared& p = out[i];
+        p.kind = a.GetKind();
+        const std::string which = "argument " + std::to_string(i + 1);
+        switch (p.kind) {
+            case Kind::Int:
+                break;
+            case Kind::String:
+                if (!ToUtf16(a.String(), p.text)) {
+                    error = which + " is not valid UTF-8";
+                    return false;
+                }
+                break;
+            case Kind::StringArray:
+                p.texts.resize(a.StringArray().size());
+                for (std::size_t k = 0; k < p.texts.size(); ++k) {
+                    if (!ToUtf16(a.StringArray()[k], p.texts[k])) {
+                        error = which + " element " + std::to_string(k + 1) + " is not valid UTF-8";
+                        return false;
+                    }
+                }
+                break;
+            case Kind::Object:
+                if (a.Object()) {
+                    p.object = JniBackend::Handle(a.Object());
+                    if (!p.object) {
+                        error = which + " is an object of another Java backend";
+                        return false;
+                    }
+                    p.objectClass = Local<jclass>(env, env->GetObjectClass(p.object));
+                }
+                break;
+            case Kind::Runnable:
+                if (!a.Runnable()) {
+                    error = which + " is an empty runnable";
+                    return false;
+                }
+                break;
+        }
+    }
+    return true;
+}
+
+// Whether a parameter of type `param` takes the argument.
+bool Fits(JNIEnv* env, const Lookups& l, jclass param, const Prepared& p, jclass runnable) {
+    switch (p.kind) {
+        case Kind::Int:
+            return env->IsSameObject(param, l.intType) == JNI_TRUE;
+        case Kind::String:
+            return env->IsAssignableFrom(l.stringClass, param) == JNI_TRUE;
+        case Kind::StringArray:
+            return env->IsAssignableFrom(l.stringArrayClass, param) == JNI_TRUE;
+        case Kind::Object:
+            if (!p.object) return !IsPrimitive(env, l, param);
+            return env->IsAssignableFrom(p.objectClass.get(), param) == JNI_TRUE;
+        case Kind::Runnable:
+            return env->IsAssignableFrom(runnable, param) == JNI_TRUE;
+    }
+    return false;
+}
+
+// The call's argument values. Strings and arrays are local references of
+// the operation's frame; a runnable's function belongs to its Java object
+// from the moment that exists.
+bool Build(JNIEnv* env, const Lookups& l, const JavaArgs& args,
+           const std::vector<Prepared>& prepared, jclass runnable, jmethodID runnableCtor,
+           std::vector<jvalue>& values, std::vector<Local<jobject>>& locals, std::string& error) {
+    values.assign(args.size(), jvalue{});
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Prepared& p = prepared[i];
+        const std::string which = "argument " + std::to_string(i + 1);
+        switch (p.kind) {
+            case Kind::Int:
+                values[i].i = args[i].Int();
+                break;
+            case Kind::String: {
+                Local<jobject> s(env, NewJString(env, p.text));
+                if (Threw(env, error, which)) return false;
+                values[i].l = s.get();
+                locals.push_back(std::move(s));
+                break;
+            }
+            case Kind::StringArray: {
+                Local<jobject> arr(env, env->NewObjectArray(static_cast<jsize>(p.texts.size()),
+                                                            l.stringClass, nullptr));
+                if (Threw(env, error, which)) return false;
+                for (std::size_t k = 0; k < p.texts.size(); ++k) {
+                    Local<jstring> s(env, NewJString(env, p.texts[k]));
+                    if (Threw(env, error, which)) return false;
+                    env->SetObjectArrayElement(static_cast<jobjectArray>(arr.get()),
+                                               static_cast<jsize>(k), s.get());
+                    if (Threw(env, error, which)) return false;
+                }
+                values[i].l = arr.get();
+                locals.push_back(std::move(arr));
+                break;
+            }
+            case Kind::Object:
+                values[i].l = p.object;
+                break;
+            case Kind::Runnable: {
+                auto fn = std::make_unique<JavaRunnable>(args[i].Runnable());
+                jvalue handle;
+                handle.j = static_cast<jlong>(reinterpret_cast<std::intptr_t>(fn.get()));
+                Local<jobject> r(env, env->NewObjectA(runnable, runnableCtor, &handle));
+                if (Threw(env, error, which)) return false;
+                fn.release();  // NativeRunnable frees it
+                values[i].l = r.get();
+                locals.push_back(std::move(r));
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------- member search
+
+enum class MemberKind { Instance, Static, Constructor };
+
+struct Candidate {
+    Local<jobject> member;  // java.lang.reflect.Method or Constructor
+    std::vector<Local<jclass>> params;
+};
+
+// The most specific public member of `cls` (a method named `name`, or a
+// constructor) that takes the arguments; null with `error` set when none, or
+// several equally, fit.
+Local<jobject> FindMember(JNIEnv* env, const Lookups& l, jclass cls, MemberKind kind,
+                          const std::string& name, const JavaArgs& args,
+                          const std::vector<Prepared>& prepared, jclass runnable,
+                          std::string& error) {
+    const bool ctor = kind == MemberKind::Constructor;
+    Local<jobjectArray> all(env, static_cast<jobjectArray>(env->CallObjectMethod(
+                                     cls, ctor ? l.classGetConstructors : l.classGetMethods)));
+    if (Threw(env, error, "the members could not be listed")) return {};
+    const jsize n = all ? env->GetArrayLength(all.get()) : 0;
+    std::vector<Candidate> fits;
+    bool named = ctor;
+    for (jsize i = 0; i < n; ++i) {
+        Local<jobject> m(env, env->GetObjectArrayElement(all.get(), i));
+        if (!ctor) {
+            Local<jstring> mname(
+                env, static_cast<jstring>(env->CallObjectMethod(m.get(), l.methodGetName)));
+            if (Threw(env, error) || !mname) return {};
+            if (ReadString(env, mname.get()) != name) continue;
+            named = true;
+            const jint mods = env->CallIntMethod(m.get(), l.methodGetModifiers);
+            if (Threw(env, error)) return {};
+            if (((mods & kStaticModifier) != 0) != (kind == MemberKind::Static)) continue;
+        }
+        Local<jobjectArray> types(
+            env, static_cast<jobjectArray>(env->CallObjectMethod(
+                     m.get(), ctor ? l.ctorGetParameterTypes : l.methodGetParameterTypes)));
+        if (Threw(env, error) || !types) return {};
+        const jsize count = env->GetArrayLength(types.get());
+        if (static_cast<std::size_t>(count) != prepared.size()) continue;
+        Candidate c{std::move(m), {}};
+        bool ok = true;
+        for (jsize k = 0; k < count && ok; ++k) {
+            Local<jclass> t(env, static_cast<jclass>(env->GetObjectArrayElement(types.get(), k)));
+            ok = Fits(env, l, t.get(), prepared[static_cast<std::size_t>(k)], runnable);
+            c.params.push_back(std::move(t));
+        }
+        if (ok) fits.push_back(std::move(c));
+    }
+    const std::string what = ctor ? std::string("constructor") : name;
+    if (fits.empty()) {
+        if (!named)
+            error = "no public method " + name;
+        else if (ctor)
+            error = "no public constructor takes " + KindsText(args);
+        else
+            error = std::string("no public ") +
+                    (kind == MemberKind::Static ? "static" : "instance") + " method " + name +
+                    " takes " + KindsText(args);
+        return {};
+    }
+    // The one whose every parameter type is as narrow as that of every other.
+    for (Candidate& a : fits) {
+        bool best = true;
+        for (const Candidate& b : fits) {
+            for (std::size_t k = 0; best && &a != &b && k < a.params.size(); ++k)
+                best = env->IsAssignableFrom(a.params[k].get(), b.params[k].get()) == JNI_TRUE;
+        }
+        if (best) return std::move(a.member);
+    }
+    error = "several public overloads of " + what + " take " + KindsText(args) + " equally";
+    return {};
+}
+
+// A return type as its JNI signature letter: V, L for any reference, or a primitive's.
+char ReturnLetter(JNIEnv* env, const Lookups& l, jclass type) {
+    if (!IsPrimitive(env, l, type)) return 'L';
+    const std::string n = ClassName(env, l, type);
+    if (n == "void") return 'V';
+    if (n == "boolean") return 'Z';
+    if (n == "long") return 'J';
+    return static_cast<char>(n.empty() ? '?'
+                                       : n[0] - 'a' + 'A');  // byte char short int float double
+}
+
+// Calls a method of `target` (or a static one of `cls` when target is null);
+// the result only for references.
+jobject CallMethod(JNIEnv* env, jobject target, jclass cls, jmethodID id, char letter,
+                   const jvalue* v) {
+    if (target) {
+        switch (letter) {
+            case 'L':
+                return env->CallObjectMethodA(target, id, v);
+            case 'Z':
+                env->CallBooleanMethodA(target, id, v);
+                break;
+            case 'B':
+                env->CallByteMethodA(target, id, v);
+                break;
+            case 'C':
+                env->CallCharMethodA(target, id, v);
+                break;
+            case 'S':
+                env->CallShortMethodA(target, id, v);
+                break;
+            case 'I':
+                env->CallIntMethodA(target, id, v);
+                break;
+            case 'J':
+                env->CallLongMethodA(target, id, v);
+                break;
+            case 'F':
+                env->CallFloatMethodA(target, id, v);
+                break;
+            case 'D':
+                env->CallDoubleMethodA(target, id, v);
+                break;
+            default:
+                env->CallVoidMethodA(target, id, v);
+                break;
+        }
+        return nullptr;
+    }
+    switch (letter) {
+        case 'L':
+            return env->CallStaticObjectMethodA(cls, id, v);
+        case 'Z':
+            env->CallStaticBooleanMethodA(cls, id, v);
+            break;
+        case 'B':
+            env->CallStaticByteMethodA(cls, id, v);
+            break;
+        case 'C':
+            env->CallStaticCharMethodA(cls, id, v);
+            break;
+        case 'S':
+            env->CallStaticShortMethodA(cls, id, v);
+            break;
+        case 'I':
+            env->CallStaticIntMethodA(cls, id, v);
+            break;
+        case 'J':
+            env->CallStaticLongMethodA(cls, id, v);
+            break;
+        case 'F':
+            env->CallStaticFloatMethodA(cls, id, v);
+            break;
+        case 'D':
+            env->CallStaticDoubleMethodA(cls, id, v);
+            break;
+        default:
+            env->CallStaticVoidMethodA(cls, id, v);
+            break;
+    }
+    return nullptr;
+}
+
+bool NeedsRunnable(const JavaArgs& args) {
+    for (const JavaArg& a : args)
+        if (a.GetKind() == Kind::Runnable) return true;
+    return false;
+}
+
+#ifdef __ANDROID__
+// SDL's Java VM, and the activity's class loader for the game's classes.
+void AdoptSdlActivity(JniBackend& backend) {
+    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    JavaVM* vm = nullptr;
+    if (!env || env->GetJavaVM(&vm) != JNI_OK) {
+        Log::Error("Java: SDL gives no Java VM");
+        return;
+    }
+    backend.SetVm(vm);
+    Local<jobject> activity(env, static_cast<jobject>(SDL_AndroidGetActivity()));
+    if (!activity) {
+        Log::Error("Java: SDL gives no activity: " + TakeException(env));
+        return;
+    }
+    Local<jclass> c(env, env->GetObjectClass(activity.get()));
+    jmethodID get = env->GetMethodID(c.get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
+    if (!get) {
+        Log::Error("Java: the activity has no class loader: " + TakeException(env));
+        return;
+    }
+    Local<jobject> loader(env, env->CallObjectMethod(activity.get(), get));
+    if (std::string e = TakeException(env); !e.empty() || !loader) {
+        Log::Error("Java: the activity has no class loader: " + e);
+        return;
+    }
+    backend.SetClassLoader(loader.get());
+}
+#endif
+
+}  // namespace
+
+// ----------------------------------------------------------- JniBackend
+
+std::shared_ptr<JniBackend> JniBackend::Shared() {
+    static const std::shared_ptr<JniBackend> backend = [] {
+        auto b = std::make_shared<JniBackend>();
+#ifdef __ANDROID__
+        AdoptSdlActivity(*b);
+#endif
+        return b;
+    }();
+    return backend;
+}
+
+JniBackend::JniBackend() = default;
+
+JniBackend::~JniBackend() {
+    // Released only where the thread is attached already: at process end
+    // the thread may be past attaching.
+    JNIEnv* env = nullptr;
+    if (!vm_ || vm_->GetEnv(reinterpret_cast<void**>(&env), kJniVersion) != JNI_OK) return;
+    if (loader_) env->DeleteGlobalRef(loader_);
+    if (runnableClass_) env->DeleteGlobalRef(runnableClass_);
+    if (lookups_) lookups_->Release(env);
+}
+
+void JniBackend::SetVm(JavaVM* vm) {
+    std::lock_guard lock(mutex_);
+    if (vm == vm_) return;
+    // What was made in the old VM cannot be released through the new one.
+    loader_ = nullptr;
+    runnableClass_ = nullptr;
+    runnableCtor_ = nullptr;
+    lookups_.reset();
+    vm_ = vm;
+}
+
+bool JniBackend::SetClassLoader(jobject loader) {
+    std::string error;
+    const Lookups* l = nullptr;
+    JNIEnv* env = Enter(l, error);
+    if (env && loader && env->IsInstanceOf(loader, l->loaderClass) != JNI_TRUE)
+        error = "it is no java.lang.ClassLoader";
+    jobject global = nullptr;
+    if (env && error.empty() && loader) {
+        global = env->NewGlobalRef(loader);
+        if (!global) error = "no JNI global reference could be made";
+    }
+    if (!error.empty()) {
+        if (env) env->ExceptionClear();
+        Log::Error("Java: the class loader could not be set: " + error);
+        return false;
+    }
+    jobject old = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        old = std::exchange(loader_, global);
+    }
+    if (old) env->DeleteGlobalRef(old);
+    return true;
+}
+
+jobject JniBackend::Handle(const JavaObject& obj) {
+    const auto* r = dynamic_cast<const JniRef*>(obj.Ref().get());
+    return r ? r->Get() : nullptr;
+}
+
+jclass JniBackend::Handle(const JavaClass& cls) {
+    const auto* r = dynamic_cast<const JniRef*>(cls.Ref().get());
+    return r ? static_cast<jclass>(r->Get()) : nullptr;
+}
+
+JNIEnv* JniBackend::Enter(const Lookups*& lookups, std::string& error) {
+    std::lock_guard lock(mutex_);
+    JNIEnv* env = EnvFor(vm_, error);
+    if (!env) return nullptr;
+    if (std::string pending = TakeException(env); !pending.empty())
+        Log::Warning("Java: a Java exception left pending elsewhere was cleared: " + pending);
+    if (!lookups_) lookups_ = MakeLookups(env, error);
+    lookups = lookups_.get();
+    return lookups ? env : nullptr;
+}
+
+jclass JniBackend::LoadClass(JNIEnv* env, const Lookups& l, const std::string& name,
+                             std::string& error) {
+    std::u16string u;
+    if (name.empty()) {
+        error = "no class name";
+        return nullptr;
+    }
+    if (!ToUtf16(name, u)) {
+        error = "the class name is not valid UTF-8";
+        return nullptr;
+    }
+    Local<jobject> loader;
+    {
+        std::lock_guard lock(mutex_);
+        if (loader_) loader = Local<jobject>(env, env->NewLocalRef(loader_));
+    }
+    if (loader) {
+        for (char16_t& c : u)
+            if (c == u'/') c = u'.';
+        Local<jstring> jname(env, NewJString(env, u));
+        if (Threw(env, error)) return nullptr;
+        auto c = static_cast<jclass>(
+            env->CallObjectMethod(loader.get(), l.loaderLoadClass, jname.get()));
+        if (Threw(env, error)) return nullptr;
+        if (!c) error = "the class loader gave no class";
+        return c;
+    }
+    for (char16_t& c : u)
+        if (c == u'.') c = u'/';
+    jclass c = env->FindClass(ToModifiedUtf8(u).c_str());
+    if (Threw(env, error)) return nullptr;
+    if (!c) error = "class not found";
+    return c;
+}
+
+jclass JniBackend::RunnableClass(JNIEnv* env, const Lookups& l, jmethodID& ctor,
+                                 std::string& error) {
+    {
+        std::lock_guard lock(mutex_);
+        if (runnableClass_) {
+            ctor = runnableCtor_;
+            return runnableClass_;
+        }
+    }
+    Local<jclass> c(env, LoadClass(env, l, kRunnableClass, error));
+    if (!c) {
+        error = std::string("runnables need ") + kRunnableClass + ": " + error;
+        return nullptr;
+    }
+    const JNINativeMethod natives[] = {
+        {const_cast<char*>("run0"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&RunNative)},
+        {const_cast<char*>("release0"), const_cast<char*>("(J)V"),
+         reinterpret_cast<void*>(&ReleaseNative)},
+    };
+    if (env->RegisterNatives(c.get(), natives, 2) != JNI_OK) {
+        if (!Threw(env, error, "the natives of NativeRunnable could not be registered"))
+            error = "the natives of NativeRunnable could not be registered";
+        return nullptr;
+    }
+    jmethodID id = env->GetMethodID(c.get(), "<init>", "(J)V");
+    if (Threw(env, error, "NativeRunnable has no constructor (long)")) return nullptr;
+    auto global = static_cast<jclass>(env->NewGlobalRef(c.get()));
+    if (!global) {
+        env->ExceptionClear();
+        error = "no JNI global reference could be made";
+        return nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    if (!runnableClass_) {
+        runnableClass_ = global;
+        runnableCtor_ = id;
+    } else {
+        env->DeleteGlobalRef(global);  // another thread was first
+    }
+    ctor = runnableCtor_;
+    return runnableClass_;
+}
+
+JavaClass JniBackend::FindClass(const std::string& name, std::string& error) {
+    const Lookups* l = nullptr;
+    JNIEnv* env = Enter(l, error);
+    if (!env) return {};
+    LocalFrame frame(env);
+    Local<jclass> c(env, LoadClass(env, *l, name, error));
+    if (!c) return {};
+    std::shared_ptr<JavaRef> ref = Share(env, c.get(), ClassName(env, *l, c.get()));
+    if (!ref) {
+        env->ExceptionClear();
+        error = "no JNI global reference could be made";
+        return {};
+    }
+    return JavaClass(std::move(ref));
+}
+
+JavaResult JniBackend::GetStaticObject(const JavaClass& cls, const std::string& field) {
+    JavaResult out;
+    const jclass c = Handle(cls);
+    if (!c) {
+        out.error = cls ? "the class is not one of the JNI backend" : "no class";
+        return out;
+    }
+    std::u16string name;
+    if (field.empty() || !ToUtf16(field, name)) {
+        out.error = field.empty() ? "no field name" : "the field name is not valid UTF-8";
+        return out;
+    }
+    const Lookups* l = nullptr;
+    JNIEnv* env = Enter(l, out.error);
+    if (!env) return out;
+    LocalFrame frame(env);
+    Local<jstring> jname(env, NewJString(env, name));
+    if (Threw(env, out.error)) return out;
+    // Public fields, inherited ones too, then the class's own of any access
+    // (JNI reads those as well).
+    Local<jobject> f(env, env->CallObjectMethod(c, l->classGetField, jname.get()));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        f = Local<jobject>(env, env->CallObjectMethod(c, l->classGetDeclaredField, jname.get()));
+        if (Threw(env, out.error, "no field " + field)) return out;
+    }
+    const jint mods = env->CallIntMethod(f.get(), l->fieldGetModifiers);
+    if (Threw(env, out.error)) return out;
+    Local<jclass> type(env, static_cast<jclass>(env->CallObjectMethod(f.get(), l->fieldGetType)));
+    if (Threw(env, out.error)) return out;
+    Local<jclass> holder(
+        env, static_cast<jclass>(env->CallObjectMethod(f.get(), l->fieldGetDeclaringClass)));
+    if (Threw(env, out.error)) return out;
+    if ((mods & kStaticModifier) == 0) {
+        out.error = "field " + field + " is not static";
+        return out;
+    }
+    if (IsPrimitive(env, *l, type.get())) {
+        out.error =
+            "field " + field + " is an " + ClassName(env, *l, type.get()) + ", not an object";
+        return out;
+    }
+    jfieldID id = env->FromReflectedField(f.get());
+    Local<jobject> value(env, id ? env->GetStaticObjectField(holder.get(), id) : nullptr);
+    if (Threw(env, out.error)) return out;
+    out.ok = Wrap(env, *l, value.get(), out.object, out.error);
+    return out;
+}
+
+JavaResult JniBackend::NewObject(const JavaClass& cls, const JavaArgs& args) {
+    JavaResult out;
+    const jclass c = Handle(cls);
+    if (!c) {
+        out.error = cls ? "the class is not one of the JNI backend" : "no class";
+        return out;
+    }
+    const Lookups* l = nullptr;
+    JNIEnv* env = Enter(l, out.error);
+    if (!env) return out;
+    LocalFrame frame(env);
+    std::vector<Prepared> prepared;
+    if (!Prepare(env, args, prepared, out.error)) return out;
+    jmethodID runnableCtor = nullptr;
+    const jclass runnable =
+        NeedsRunnable(args) ? RunnableClass(env, *l, runnableCtor, out.error) : nullptr;
+    if (NeedsRunnable(args) && !runnable) return out;
+    Local<jobject> ctor =
+        FindMember(env, *l, c, MemberKind::Constructor, {}, args, prepared, runnable, out.error);
+    if (!ctor) return out;
+    jmethodID id = env->FromReflectedMethod(ctor.get());
+    std::vector<jvalue> values;
+    std::vector<Local<jobject>> locals;
+    if (!id || !Build(env, *l, args, prepared, runnable, runnableCtor, values, locals, out.error)) {
+        if (out.error.empty()) out.error = "the constructor could not be called";
+        return out;
+    }
+    Local<jobject> obj(env, env->NewObjectA(c, id, values.data()));
+    if (Threw(env, out.error)) return out;
+    out.ok = Wrap(env, *l, obj.get(), out.object, out.error);
+    return out;
+}
+
+JavaResult JniBackend::Invoke(const JavaObject* obj, const JavaClass* cls,
+                              const std::string& method, const JavaArgs& args, JavaReturn ret) {
+    JavaResult out;
+    const jobject target = obj ? Handle(*obj) : nullptr;
+    const jclass staticClass = !obj && cls ? Handle(*cls) : nullptr;
+    if (obj ? !target : !staticClass) {
+        const bool empty = obj ? !*obj : (!cls || !*cls);
+        out.error = empty ? (obj ? "no object" : "no class")
+                          : (obj ? "the object is not one of the JNI backend"
+                                 : "the class is not one of the JNI backend");
+        return out;
+    }
+    if (method.empty()) {
+        out.error = "no method name";
+        return out;
+    }
+    const Lookups* l = nullptr;
+    JNIEnv* env = Enter(l, out.error);
+    if (!env) return out;
+    LocalFrame frame(env);
+    std::vector<Prepared> prepared;
+    if (!Prepare(env, args, prepared, out.error)) return out;
+    jmethodID runnableCtor = nullptr;
+    const jclass runnable =
+        NeedsRunnable(args) ? RunnableClass(env, *l, runnableCtor, out.error) : nullptr;
+    if (NeedsRunnable(args) && !runnable) return out;
+    Local<jclass> targetClass(env, target ? env->GetObjectClass(target) : nullptr);
+    const jclass c = target ? targetClass.get() : staticClass;
+    Local<jobject> m = FindMember(env, *l, c, target ? MemberKind::Instance : MemberKind::Static,
+                                  method, args, prepared, runnable, out.error);
+    if (!m) return out;
+    Local<jclass> rtype(
+        env, static_cast<jclass>(env->CallObjectMethod(m.get(), l->methodGetReturnType)));
+    if (Threw(env, out.error)) return out;
+    const char letter = ReturnLetter(env, *l, rtype.get());
+    const bool wantsString = ret == JavaReturn::String;
+    if (ret != JavaReturn::Void &&
+        (letter != 'L' ||
+         (wantsString && env->IsAssignableFrom(l->stringClass, rtype.get()) != JNI_TRUE))) {
+        out.error = "it returns " + ClassName(env, *l, rtype.get()) + ", not " +
+                    (wantsString ? "a string" : "an object");
+        return out;
+    }
+    jmethodID id = env->FromReflectedMethod(m.get());
+    std::vector<jvalue> values;
+    std::vector<Local<jobject>> locals;
+    if (!id || !Build(env, *l, args, prepared, runnable, runnableCtor, values, locals, out.error)) {
+        if (out.error.empty()) out.error = "the method could not be called";
+        return out;
+    }
+    Local<jobject> result(env, CallMethod(env, target, c, id, letter, values.data()));
+    if (Threw(env, out.error)) return out;
+    switch (ret) {
+        case JavaReturn::Void:
+            out.ok = true;
+            break;
+        case JavaReturn::String:
+            if (!result) {
+                out.error = "it returned null, not a string";
+            } else if (env->IsInstanceOf(result.get(), l->stringClass) != JNI_TRUE) {
+                Local<jclass> rc(env, env->GetObjectClass(result.get()));
+                out.error = "it returned a " + ClassName(env, *l, rc.get()) + ", not a string";
+            } else {
+                out.text = ReadString(env, static_cast<jstring>(result.get()));
+                out.ok = true;
+            }
+            break;
+        case JavaReturn::Object:
+            out.ok = Wrap(env, *l, result.get(), out.object, out.error);
+            break;
+    }
+    return out;
+}
+
+#endif  // SKYGUARD_JNI
