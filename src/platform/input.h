@@ -29,6 +29,7 @@ struct Pointer {
     bool down;     // held
     bool pressed;  // went down in this frame
     bool released; // went up in this frame
+    Vec2 pressPosition;  // where it last went down (a press and a move may share a frame)
 };
 // Every pointer known in this frame (held ones, and those released in it).
 [[nodiscard]] const std::vector<Pointer>& Pointers();

@@ -73,6 +73,23 @@ TEST_F(PointerTest, APressedWidgetKeepsItsPointerWhenItLeaves) {
     EXPECT_EQ(d[4].pressPosition, (Vec2{740, 360}));
 }
 
+// A finger that lands and moves within one frame (a quick flick) presses
+// where it landed and drags to where it is; a tap inside one frame too.
+TEST_F(PointerTest, PressAndMoveInOneFramePressWhereThePointerLanded) {
+    InputFeed::PointerDown(0, {740, 360});  // on the upper rectangle
+    InputFeed::PointerMove(0, {500, 300});  // now over the lower one only
+    Frame();
+    EXPECT_EQ(upper->events, (Events{"down:0", "drag:0"}));
+    EXPECT_TRUE(lower->events.empty());
+    EXPECT_EQ(upper->data[0].position, (Vec2{740, 360}));
+    EXPECT_EQ(upper->data[1].position, (Vec2{500, 300}));
+    Up(0, {500, 300});
+    InputFeed::PointerDown(1, {500, 360});
+    InputFeed::PointerUp(1, {505, 360});
+    Frame();
+    EXPECT_EQ(lower->events, (Events{"down:1", "drag:1", "up:1"}));
+}
+
 TEST_F(PointerTest, TwoFingersHoldTwoWidgetsAtOnce) {
     InputFeed::PointerDown(1, {500, 360});
     InputFeed::PointerDown(2, {740, 360});

@@ -151,11 +151,12 @@ void PointerDown(int id, Vec2 pos) {
     Input::Pointer* p = FindPointer(id);
     if (!p) {
         if (s.pointers.size() >= kMaxPointers) return;
-        s.pointers.push_back({id, pos, false, false, false});
+        s.pointers.push_back({id, pos, false, false, false, pos});
         s.pointerStamp.push_back(0);
         p = &s.pointers.back();
     }
     p->position = pos;
+    p->pressPosition = pos;
     p->down = true;
     p->pressed = true;
     p->released = false;
@@ -172,7 +173,7 @@ void PointerMove(int id, Vec2 pos) {
     } else if (id == 0) {
         // The mouse is known while it hovers, without a button held.
         if (s.pointers.size() >= kMaxPointers) return;
-        s.pointers.push_back({0, pos, false, false, false});
+        s.pointers.push_back({0, pos, false, false, false, pos});
         s.pointerStamp.push_back(FrameNow());
     }
     if (s.primary == id || (id == 0 && s.primary < 0)) s.lastPrimaryPos = pos;

@@ -201,8 +201,11 @@ void UiSystem::Press(const Input::Pointer& p, std::int64_t frame) {
     Capture c;
     c.id = p.id;
     c.pressFrame = frame;
-    c.pressPosition = c.lastPosition = p.position;
-    GameObject* hit = Raycast(p.position);
+    // The press lands where the pointer went down; a move in the same frame
+    // follows as a drag.
+    const Vec2 at = p.pressed ? p.pressPosition : p.position;
+    c.pressPosition = c.lastPosition = at;
+    GameObject* hit = Raycast(at);
     c.onInterface = hit != nullptr;
     if (hit) {
         c.down = ui_detail::FindHandler(hit, &Is<IPointerDownHandler>);
@@ -215,7 +218,7 @@ void UiSystem::Press(const Input::Pointer& p, std::int64_t frame) {
     }
     captures_.push_back(c);
     Component* down = c.down.get();
-    PointerEventData d = Data(c, p.position, {});
+    PointerEventData d = Data(c, at, {});
     Guard(down, "OnPointerDown",
           [&] { dynamic_cast<IPointerDownHandler*>(down)->OnPointerDown(d); });
 }
