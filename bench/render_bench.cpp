@@ -85,16 +85,20 @@ void BuildBusyFrame(World& w) {
         Add(w, "BossGun", Pick("boss_gun"), {3.5f + 1.4f * i, 1.6f, 0}, {1, 1, 1}, 200, 6);
 }
 
+// A 1280x720 offscreen renderer; false (the benchmark skipped) if it cannot be made.
+bool StartRenderer(OffscreenRenderer& r, benchmark::State& state, std::string& error) {
+    Screen::SetSize(1280, 720);
+    if (r.SetSize(1280, 720, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 void BM_RenderBusyFrame1280x720(benchmark::State& state) {
     World world;
     BuildBusyFrame(world);
-    Screen::SetSize(1280, 720);
     OffscreenRenderer r;
     std::string error;
-    if (!r.SetSize(1280, 720, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!StartRenderer(r, state, error)) return;
     g_labels = true;
     r.Render(world);  // first frame rasterises sprites and labels
     const long long sprites = SpriteRaster::Count();
@@ -121,10 +125,7 @@ void BM_RenderBusyFrameChangingLabel(benchmark::State& state) {
     BuildBusyFrame(world);
     OffscreenRenderer r;
     std::string error;
-    if (!r.SetSize(1280, 720, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!StartRenderer(r, state, error)) return;
     g_labels = true;
     r.Render(world);
     int n = 0;

@@ -21,7 +21,6 @@ GameObject* FindAnyState(Transform* t, std::string_view name) {
     return nullptr;
 }
 GameObject* FindAnyState(World& w, std::string_view name) {
-    if (GameObject* o = w.Find(name)) return o;
     for (GameObject* root : w.Roots())
         if (GameObject* o = FindAnyState(root->transform, name)) return o;
     return nullptr;

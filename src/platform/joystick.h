@@ -55,6 +55,9 @@ public:
     void OnDrag(const PointerEventData& e) override;
     // input <- (0, 0), knob back at the centre.
     void OnPointerUp(const PointerEventData& e) override;
+    // The tail of a drag for a deflection given in base radii (keyboard,
+    // gamepad): the axis restriction, then HandleInput, then the knob.
+    void SetInput(Vec2 raw);
 
     // A game-view point -> the base's anchoredPosition that puts the base's
     // pivot (its centre) under that point, in the base's parent rectangle.

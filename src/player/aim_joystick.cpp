@@ -59,13 +59,7 @@ void AimJoystick::HandleInput(float magnitude, Vec2 normalised, Vec2 radius, Cam
 
 void AimJoystick::Deflect(Vec2 v) {
     if (held_ || !IsUsable()) return;  // a finger on the stick wins
-    if (axisOptions == AxisOptions::Horizontal) v.y = 0;
-    if (axisOptions == AxisOptions::Vertical) v.x = 0;
-    input = v;
-    const Vec2 radius = background->Size() * 0.5f;
-    const float m = input.Length();
-    HandleInput(m, m > 0 ? input * (1 / m) : Vec2{}, radius, nullptr);
-    handle->anchoredPosition = Vec2{input.x * radius.x * handleRange, input.y * radius.y * handleRange};
+    SetInput(v);
     if (!deflected_ && joystickType != JoystickType::Fixed) SetOpacity(1);
     deflected_ = true;
 }

@@ -988,6 +988,33 @@ JavaResult JniBackend::GetStaticObject(const JavaClass& cls, const std::string& 
     return out;
 }
 
+// The arguments of one call: checked and converted before the member is
+// chosen, made into JNI values once it is.
+struct JniBackend::CallArgs {
+    std::vector<Prepared> prepared;
+    jclass runnable = nullptr;  // the NativeRunnable class, when a Runnable is passed
+    jmethodID runnableCtor = nullptr;
+    std::vector<jvalue> values;
+    std::vector<Local<jobject>> locals;
+};
+
+bool JniBackend::PrepareArgs(JNIEnv* env, const Lookups& l, const JavaArgs& args, CallArgs& call,
+                             std::string& error) {
+    if (!Prepare(env, args, call.prepared, error)) return false;
+    if (!NeedsRunnable(args)) return true;
+    call.runnable = RunnableClass(env, l, call.runnableCtor, error);
+    return call.runnable != nullptr;
+}
+
+bool JniBackend::BuildArgs(JNIEnv* env, const Lookups& l, const JavaArgs& args, jmethodID id,
+                           const char* what, CallArgs& call, std::string& error) {
+    if (id && Build(env, l, args, call.prepared, call.runnable, call.runnableCtor, call.values,
+                    call.locals, error))
+        return true;
+    if (error.empty()) error = std::string(what) + " could not be called";
+    return false;
+}
+
 JavaResult JniBackend::NewObject(const JavaClass& cls, const JavaArgs& args) {
     JavaResult out;
     const jclass c = Handle(cls);
@@ -999,23 +1026,14 @@ JavaResult JniBackend::NewObject(const JavaClass& cls, const JavaArgs& args) {
     JNIEnv* env = Enter(l, out.error);
     if (!env) return out;
     LocalFrame frame(env);
-    std::vector<Prepared> prepared;
-    if (!Prepare(env, args, prepared, out.error)) return out;
-    jmethodID runnableCtor = nullptr;
-    const jclass runnable =
-        NeedsRunnable(args) ? RunnableClass(env, *l, runnableCtor, out.error) : nullptr;
-    if (NeedsRunnable(args) && !runnable) return out;
+    CallArgs call;
+    if (!PrepareArgs(env, *l, args, call, out.error)) return out;
     Local<jobject> ctor =
-        FindMember(env, *l, c, MemberKind::Constructor, {}, args, prepared, runnable, out.error);
+        FindMember(env, *l, c, MemberKind::Constructor, {}, args, call.prepared, call.runnable, out.error);
     if (!ctor) return out;
     jmethodID id = env->FromReflectedMethod(ctor.get());
-    std::vector<jvalue> values;
-    std::vector<Local<jobject>> locals;
-    if (!id || !Build(env, *l, args, prepared, runnable, runnableCtor, values, locals, out.error)) {
-        if (out.error.empty()) out.error = "the constructor could not be called";
-        return out;
-    }
-    Local<jobject> obj(env, env->NewObjectA(c, id, values.data()));
+    if (!BuildArgs(env, *l, args, id, "the constructor", call, out.error)) return out;
+    Local<jobject> obj(env, env->NewObjectA(c, id, call.values.data()));
     if (Threw(env, out.error)) return out;
     out.ok = Wrap(env, *l, obj.get(), out.object, out.error);
     return out;
@@ -1041,16 +1059,12 @@ JavaResult JniBackend::Invoke(const JavaObject* obj, const JavaClass* cls,
     JNIEnv* env = Enter(l, out.error);
     if (!env) return out;
     LocalFrame frame(env);
-    std::vector<Prepared> prepared;
-    if (!Prepare(env, args, prepared, out.error)) return out;
-    jmethodID runnableCtor = nullptr;
-    const jclass runnable =
-        NeedsRunnable(args) ? RunnableClass(env, *l, runnableCtor, out.error) : nullptr;
-    if (NeedsRunnable(args) && !runnable) return out;
+    CallArgs call;
+    if (!PrepareArgs(env, *l, args, call, out.error)) return out;
     Local<jclass> targetClass(env, target ? env->GetObjectClass(target) : nullptr);
     const jclass c = target ? targetClass.get() : staticClass;
     Local<jobject> m = FindMember(env, *l, c, target ? MemberKind::Instance : MemberKind::Static,
-                                  method, args, prepared, runnable, out.error);
+                                  method, args, call.prepared, call.runnable, out.error);
     if (!m) return out;
     Local<jclass> rtype(
         env, static_cast<jclass>(env->CallObjectMethod(m.get(), l->methodGetReturnType)));
@@ -1065,13 +1079,8 @@ JavaResult JniBackend::Invoke(const JavaObject* obj, const JavaClass* cls,
         return out;
     }
     jmethodID id = env->FromReflectedMethod(m.get());
-    std::vector<jvalue> values;
-    std::vector<Local<jobject>> locals;
-    if (!id || !Build(env, *l, args, prepared, runnable, runnableCtor, values, locals, out.error)) {
-        if (out.error.empty()) out.error = "the method could not be called";
-        return out;
-    }
-    Local<jobject> result(env, CallMethod(env, target, c, id, letter, values.data()));
+    if (!BuildArgs(env, *l, args, id, "the method", call, out.error)) return out;
+    Local<jobject> result(env, CallMethod(env, target, c, id, letter, call.values.data()));
     if (Threw(env, out.error)) return out;
     switch (ret) {
         case JavaReturn::Void:

@@ -68,6 +68,12 @@ private:
     // The NativeRunnable class, found and given its natives on first use.
     jclass RunnableClass(JNIEnv* env, const Lookups& l, jmethodID& ctor, std::string& error);
     jclass LoadClass(JNIEnv* env, const Lookups& l, const std::string& name, std::string& error);
+    // The two halves of turning JavaArgs into a call (see the .cpp).
+    struct CallArgs;
+    bool PrepareArgs(JNIEnv* env, const Lookups& l, const JavaArgs& args, CallArgs& call,
+                     std::string& error);
+    static bool BuildArgs(JNIEnv* env, const Lookups& l, const JavaArgs& args, jmethodID id,
+                          const char* what, CallArgs& call, std::string& error);
 
     std::mutex mutex_;
     JavaVM* vm_ = nullptr;

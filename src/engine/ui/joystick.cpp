@@ -48,11 +48,17 @@ void Joystick::OnDrag(const PointerEventData& e) {
     Vec2 centre = background->LocalToScreen({0, 0});
     Vec2 d = e.position - centre;
     float rx = radius.x * scale, ry = radius.y * scale;
-    input = {rx > 1e-6f ? d.x / rx : 0.0f, ry > 1e-6f ? d.y / ry : 0.0f};
+    SetInput({rx > 1e-6f ? d.x / rx : 0.0f, ry > 1e-6f ? d.y / ry : 0.0f});
+}
+
+void Joystick::SetInput(Vec2 raw) {
+    if (!IsUsable()) return;
+    const Vec2 radius = background->Size() * 0.5f;
+    input = raw;
     if (axisOptions == AxisOptions::Horizontal) input.y = 0;
     if (axisOptions == AxisOptions::Vertical) input.x = 0;
     HandleInput(input.Length(), input.Normalized(), radius, cam_);
-    if (handle) handle->anchoredPosition = Vec2::Scale(input, radius) * handleRange;
+    handle->anchoredPosition = Vec2::Scale(input, radius) * handleRange;
 }
 
 void Joystick::OnPointerUp(const PointerEventData&) {
