@@ -186,7 +186,7 @@ struct JointMotor2D {
 struct JointSuspension2D {
     float dampingRatio = 0.7f;
     float frequency = 2;  // Hz; 0 makes the suspension rigid
-    float angle = 90;     // world angle of the suspension axis at creation, degrees
+    float angle = 90;     // world angle of the suspension axis at first creation, degrees
     static void Describe(Fields<JointSuspension2D>& f);
 };
 
@@ -196,10 +196,13 @@ struct JointSuspension2D {
 class WheelJoint2D final : public Component {
 public:
     Ref<Rigidbody2D> connectedBody;
-    Vec2 anchor;                               // on the car, in the joint object's local space
-    Vec2 connectedAnchor;                      // on the wheel, in the wheel object's local space
-    bool autoConfigureConnectedAnchor = true;  // connectedAnchor <- where anchor is, at creation
-    bool enableCollision = false;              // whether car and wheel collide
+    Vec2 anchor;           // on the car, in the joint object's local space
+    Vec2 connectedAnchor;  // on the wheel, in the wheel object's local space
+    // connectedAnchor <- where anchor is, when the joint is first made between
+    // its two bodies; made again between them (after a deactivation) it keeps
+    // that anchor and its axis on the car, whatever the bodies did meanwhile.
+    bool autoConfigureConnectedAnchor = true;
+    bool enableCollision = false;  // whether car and wheel collide
     JointSuspension2D suspension;
     bool useMotor = false;
     JointMotor2D motor;
@@ -223,6 +226,10 @@ private:
     PhysicsSystem2D* sys_ = nullptr;
     b2Joint* joint_ = nullptr;
     Ref<Rigidbody2D> bodyA_, bodyB_;  // the bodies it was made between
+    // The bodies it was first made between, and the suspension axis it was
+    // given then, relative to the car (radians) for suspension.angle firstAngle_.
+    Ref<Rigidbody2D> firstA_, firstB_;
+    float firstAngle_ = 0, localAxis_ = 0;
     std::uint32_t slot_ = 0;
     bool appliedUseMotor_ = false;
     JointMotor2D appliedMotor_;

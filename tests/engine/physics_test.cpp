@@ -297,6 +297,102 @@ TEST_F(Physics, DeactivatedObjectLeavesTheWorldAndReturnsWhenActivated) {
     EXPECT_LT(star->transform->Position().y, 0.0f);
 }
 
+// A car on three sprung, motor-driven wheels under a root that is moved on
+// its transform, as the tank is. Deactivated after it has settled (springs
+// compressed, wheels turned), moved while inactive, then activated again: the
+// car must come back on its wheels where the root now is, and stay there.
+TEST_F(Physics, JointedBodiesUnderAParentMovedWhileInactiveComeBackAsTheyStand) {
+    std::string objects = R"({"name":"Ground","position":[0,-1],"components":[
+        {"type":"BoxCollider2D","size":[60,1]}]},
+      {"name":"Tank","children":[
+        {"name":"Car","position":[0,0.2],"components":[
+          {"type":"Rigidbody2D","mass":4,"angularDrag":2},
+          {"type":"BoxCollider2D","size":[2.3,0.55]})";
+    const float wheelX[] = {-0.8f, 0, 0.8f};
+    for (int i = 0; i < 3; ++i)
+        objects += R"(,{"type":"WheelJoint2D","connectedBody":"Tank/Wheel)" + std::to_string(i) +
+                   R"(","anchor":[)" + std::to_string(wheelX[i]) +
+                   R"(,-0.2],"suspension":{"frequency":5},"useMotor":true,
+                      "motor":{"motorSpeed":-400,"maxMotorTorque":60}})";
+    objects += "]}";
+    for (int i = 0; i < 3; ++i)
+        objects += R"(,{"name":"Wheel)" + std::to_string(i) + R"(","position":[)" +
+                   std::to_string(wheelX[i]) + R"(,0],"components":[
+          {"type":"Rigidbody2D","mass":0.4,"angularDrag":0.2},
+          {"type":"CircleCollider2D","radius":0.28,"friction":0}]})";
+    objects += "]}";
+    ASSERT_TRUE(world.LoadSceneFromText("Revive", R"({"objects":[)" + objects + "]}", "test"))
+        << world.LastSceneError();
+    GameObject* tank = world.Find("Tank");
+    Transform* car = world.Find("Tank/Car")->transform;
+    auto wheelOffCentre = [&](int i) {  // across the axle, in the car's frame
+        Vec3 local = car->InverseTransformPoint(
+            world.Find("Tank/Wheel" + std::to_string(i))->transform->Position());
+        return std::fabs(local.x - wheelX[i]);
+    };
+    Steps(100);  // settled: springs compressed, wheels turned by the motors
+    const Vec3 settled = car->Position();
+    ASSERT_NEAR(car->Rotation().ZAngle(), 0, 0.1f);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_LT(wheelOffCentre(i), 0.002f) << "wheel " << i;
+        // The car has sunk on its springs: each wheel sits above its anchor.
+        ASSERT_GT(car->InverseTransformPoint(
+                         world.Find("Tank/Wheel" + std::to_string(i))->transform->Position())
+                      .y,
+                  -0.19f);
+    }
+
+    tank->SetActive(false);
+    tank->transform->localPosition = {3, 0.5f, 0};
+    Steps(10);
+    tank->SetActive(true);
+    for (int s = 0; s < 40; ++s) {  // 20 s, watched every half second
+        Steps(25);
+        ASSERT_NEAR(car->Rotation().ZAngle(), 0, 0.5f) << "after " << (s + 1) * 0.5f << " s";
+        ASSERT_NEAR(car->Position().x, settled.x + 3, 0.01f) << "after " << (s + 1) * 0.5f << " s";
+        for (int i = 0; i < 3; ++i) ASSERT_LT(wheelOffCentre(i), 0.002f) << "wheel " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* joint = world.Find("Tank/Car")->GetComponents<WheelJoint2D>()[i];
+        EXPECT_TRUE(joint->IsSimulated());
+        EXPECT_NEAR(joint->JointSpeed(), -400, 20.0f) << "wheel " << i;
+    }
+}
+
+// The wheel's axle is fixed on the car: a car that comes back turned keeps
+// its wheel sliding along the car's own up axis, not the world's.
+TEST_F(Physics, SuspensionAxisStaysOnTheCarThroughADeactivation) {
+    GameObject* root = world.CreateObject("Tank");
+    GameObject* car = world.CreateObject("Car", root->transform);
+    auto* carBody = car->AddComponent<Rigidbody2D>();
+    carBody->gravityScale = 0;
+    carBody->bodyType = RigidbodyType2D::Kinematic;
+    car->AddComponent<BoxCollider2D>();
+    GameObject* wheel = world.CreateObject("Wheel", root->transform);
+    wheel->transform->localPosition = {0.5f, -0.5f, 0};
+    auto* wheelBody = wheel->AddComponent<Rigidbody2D>();
+    wheelBody->gravityScale = 0;
+    wheel->AddComponent<CircleCollider2D>()->radius = 0.2f;
+    auto* joint = car->AddComponent<WheelJoint2D>();
+    joint->connectedBody = wheelBody;
+    joint->anchor = {0.5f, -0.5f};
+    joint->suspension.frequency = 2;  // sprung along the axle: a push across it must not move it
+    Steps(2);
+    ASSERT_TRUE(joint->IsSimulated());
+
+    root->SetActive(false);
+    root->transform->localRotation = Quat::EulerZ(30);
+    root->SetActive(true);
+    Steps(1);
+    const Vec2 across{std::cos(30 * kDeg2Rad), std::sin(30 * kDeg2Rad)};  // the car's x axis
+    for (int i = 0; i < 25; ++i) {
+        wheelBody->AddForce(across * 20.0f);
+        Steps(1);
+    }
+    Vec3 local = car->transform->InverseTransformPoint(wheel->transform->Position());
+    EXPECT_NEAR(local.x, 0.5f, 0.01f);
+}
+
 struct RemovalCase {
     const char* name;
     bool destroy;  // else deactivate

@@ -157,6 +157,23 @@ TEST_F(LevelTest, CountingStopsWhileDestroyedAndGoesOnAfterRevive) {
     EXPECT_NE(world.FindWithTag("Enemy"), nullptr);
 }
 
+// The revived tank comes back in one piece: for 40 s after the revive its
+// body stays level and under the tank, as it does in a level without a death.
+TEST_F(LevelTest, RevivedTankKeepsItsBodyOnItsWheels) {
+    Load();
+    Seconds(2);  // the tank has settled on its springs, the wheels turn
+    Kill();
+    Seconds(0.5f);
+    ASSERT_TRUE(ClickRevive());
+    Transform* player = Tank()->transform;
+    Transform* body = world.Find("Player/Tank-Body")->transform;
+    for (int s = 1; s <= 40; ++s) {
+        Seconds(1);
+        ASSERT_NEAR(body->Rotation().ZAngle(), 0, 0.5f) << s << " s after the revive";
+        ASSERT_NEAR(body->Position().x, player->Position().x, 0.01f) << s << " s after the revive";
+    }
+}
+
 // 4 stars at a loss, revive, 2 more and a win: 4 and then 6 are added,
 // 10 in all. However often the level ends, each button keeps exactly one
 // listener of its own.

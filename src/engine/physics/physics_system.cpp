@@ -530,14 +530,27 @@ bool PhysicsSystem2D::TryCreateJoint(WheelJoint2D& j) {
     Rigidbody2D* a = j.AttachedRigidbody();
     Rigidbody2D* b = j.connectedBody.get();
     if (!a || !b || a == b || !a->body_ || !b->body_) return false;
+    // Made again between the bodies it was first made between (its object was
+    // deactivated and activated, or the car or wheel left and came back): the
+    // joint's frame on each body is the one it was first given. Working it out
+    // anew from where the bodies stand now would put the wheel's anchor off its
+    // centre (the spring had sagged, the wheel had turned) and tilt the axle
+    // with the car.
+    const bool again = j.firstA_.get() == a && j.firstB_.get() == b;
     Vec3 wa = j.transform->TransformPoint({j.anchor.x, j.anchor.y, 0});
     Vec3 wb;
-    if (j.autoConfigureConnectedAnchor) {
+    if (j.autoConfigureConnectedAnchor && !again) {
         Vec3 l = b->transform->InverseTransformPoint(wa);
         j.connectedAnchor = {l.x, l.y};
         wb = wa;
     } else {
         wb = b->transform->TransformPoint({j.connectedAnchor.x, j.connectedAnchor.y, 0});
+    }
+    if (!again || j.suspension.angle != j.firstAngle_) {
+        j.firstA_ = a;
+        j.firstB_ = b;
+        j.firstAngle_ = j.suspension.angle;
+        j.localAxis_ = j.suspension.angle * kDeg2Rad - a->body_->GetAngle();
     }
     b2WheelJointDef def;
     def.bodyA = a->body_;
@@ -545,8 +558,7 @@ bool PhysicsSystem2D::TryCreateJoint(WheelJoint2D& j) {
     def.collideConnected = j.enableCollision;
     def.localAnchorA = a->body_->GetLocalPoint({wa.x, wa.y});
     def.localAnchorB = b->body_->GetLocalPoint({wb.x, wb.y});
-    const float axis = j.suspension.angle * kDeg2Rad;
-    def.localAxisA = a->body_->GetLocalVector({std::cos(axis), std::sin(axis)});
+    def.localAxisA = {std::cos(j.localAxis_), std::sin(j.localAxis_)};
     if (j.suspension.frequency > 0) {
         b2LinearStiffness(def.stiffness, def.damping, j.suspension.frequency,
                           std::max(0.0f, j.suspension.dampingRatio), def.bodyA, def.bodyB);
