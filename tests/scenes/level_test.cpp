@@ -15,6 +15,7 @@
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
+#include "player/aim_joystick.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
 #include "player/wheel_control.h"
@@ -344,6 +345,50 @@ TEST_F(LevelTest, TurretAimsOnlyWhileAPointerIsHeld) {
     Seconds(0.5f);
     EXPECT_NEAR(turret->Rotation().ZAngle(), 90, 1);
     InputFeed::PointerUp(7, {640, 600});
+}
+
+// A gamepad's right stick beyond its dead zone holds a finger on the right
+// stick, so the turret follows it; a tilt inside the dead zone holds none,
+// and back at rest the finger is lifted and the turret stays where it is.
+TEST_F(LevelTest, GamepadRightStickAimsTheTurret) {
+    Load();
+    Transform* turret = world.Find("Player/Tank-Body/Turret")->transform;
+    Frames(2);
+    const float before = turret->LocalEulerZ();
+    InputFeed::SetGamepadRight({0.05f, 0.1f});
+    Seconds(1);
+    EXPECT_FALSE(Input::GetPointerHeld());
+    EXPECT_FLOAT_EQ(turret->LocalEulerZ(), before);
+
+    struct Case {
+        Vec2 tilt;
+        float angle;
+    } cases[] = {{{0, 1}, 90}, {{-0.7f, 0.7f}, 135}, {{0.5f, 0.5f}, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        InputFeed::SetGamepadRight(c.tilt);
+        Seconds(1);
+        EXPECT_TRUE(Input::GetPointerHeld());
+        EXPECT_TRUE(static_cast<AimJoystick*>(RightStick())->Held());
+        EXPECT_NEAR(RightStick()->Direction().x, c.tilt.x, 0.02f);
+        EXPECT_NEAR(RightStick()->Direction().y, c.tilt.y, 0.02f);
+        EXPECT_NEAR(turret->Rotation().ZAngle(), c.angle, 1);
+    }
+    InputFeed::SetGamepadRight({});
+    Frames(2);
+    EXPECT_FALSE(Input::GetPointerHeld());
+    EXPECT_EQ(RightStick()->input, (Vec2{0, 0}));
+    Seconds(0.5f);
+    EXPECT_NEAR(turret->Rotation().ZAngle(), 45, 1);
+    // Input dropped while the finger is down (focus lost): the next tilt holds a new one.
+    InputFeed::SetGamepadRight({0, 1});
+    Frames(3);
+    InputFeed::Reset();
+    Frames(2);
+    EXPECT_FALSE(static_cast<AimJoystick*>(RightStick())->Held());
+    InputFeed::SetGamepadRight({0, 1});
+    Seconds(1);
+    EXPECT_NEAR(turret->Rotation().ZAngle(), 90, 1);
 }
 
 // A hit for 25 halves the fill; the revive shows scale 1 on all axes.
