@@ -1,9 +1,12 @@
 // The window mode: real time, paced to the target frame rate, paused while
-// the window has no focus or is minimised.
+// the window has no focus or is minimised. A paused window still shows the
+// game, dimmed under the pause overlay, and draws it again whenever its
+// picture is lost (another window passed over it, a resize).
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "app/pause_overlay.h"
 #include "app/run.h"
 #include "engine/render/game_window.h"
 #include "platform/app.h"
@@ -44,8 +47,10 @@ int RunWindow(World& world, const Options& opts) {
             world.NotifyApplicationPause(paused);
             InputFeed::Reset();  // no key or pointer stays held across the pause
             last = Clock::now();
+            if (paused) window.Render(world, DrawPauseOverlay);
         }
         if (paused) {
+            if (window.TakeRepaint()) window.Render(world, DrawPauseOverlay);
             window.WaitForEvent(100);
             continue;
         }

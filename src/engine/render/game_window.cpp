@@ -149,9 +149,14 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimised_ = false;
+                    repaint_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateView();
+                    repaint_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    repaint_ = true;
                     break;
                 default:
                     break;
@@ -227,7 +232,7 @@ void GameWindow::WaitForEvent(int ms) {
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
-void GameWindow::Render(World& world) {
+void GameWindow::Render(World& world, const std::function<void(Painter&)>& overlay) {
     UpdateView();
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -235,5 +240,6 @@ void GameWindow::Render(World& world) {
     const SDL_Rect vp{view_.x, view_.y, view_.w, view_.h};
     SDL_RenderSetViewport(renderer_, &vp);
     RenderWorld(world, *painter_);
+    if (overlay) overlay(*painter_);
     SDL_RenderPresent(renderer_);
 }

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/letterbox.h"
@@ -29,8 +31,11 @@ public:
     void WaitForEvent(int ms);
     // Focus lost or minimised: the game does not advance.
     [[nodiscard]] bool Suspended() const { return minimised_ || !focused_; }
-    // Draws `world` into the game view and shows it.
-    void Render(World& world);
+    // The picture on screen was lost or damaged (exposed, resized, restored)
+    // since the last call: a window that is not advancing must draw it again.
+    [[nodiscard]] bool TakeRepaint() { return std::exchange(repaint_, false); }
+    // Draws `world` into the game view, then `overlay` over it, and shows it.
+    void Render(World& world, const std::function<void(Painter&)>& overlay = {});
     [[nodiscard]] const ViewRect& View() const { return view_; }
 
 private:
@@ -48,6 +53,7 @@ private:
     ViewRect view_;
     int outW_ = 1, outH_ = 1;
     bool focused_ = true, minimised_ = false;
+    bool repaint_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> pointer id 1..
     std::vector<SDL_GameController*> pads_;
 };
