@@ -1,6 +1,7 @@
 // Service set-up and the headless mode.
 #include "app/run.h"
 
+#include "app/start_checks.h"
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -21,6 +22,12 @@ int RunHeadless(World& world, const Options& opts) {
 }
 
 int RunProgram(const Options& opts) {
+    std::string error;
+    if ((!opts.scene.empty() && !CheckScene(opts.scene, error)) ||
+        (!opts.dataDir.empty() && !CheckDataDir(opts.dataDir, error))) {
+        Log::Error(error);
+        return 1;
+    }
     if (!opts.package.empty()) Application::SetIdentifier(opts.package);
     if (opts.seed) Random::InitState(*opts.seed);
     PrefsStore::Open(opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,33 @@ TEST_F(CoreAutomation, HeadlessRunExitCodes) {
     }
 }
 
+// Start errors stop before the game starts, in every mode: the window mode
+// (on the dummy video driver) would otherwise open and play on.
+TEST_F(CoreAutomation, StartErrorsStopBeforeTheGame) {
+    const std::string underAFile = (dataDir / "prefs-file").string();
+    std::ofstream(underAFile) << "not a folder";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--scene", "--headless"}, 2},
+        {{"--scene"}, 2},
+        {{"--scene", "NoSuchScene"}, 1},
+        {{"--automation", "--scene", "NoSuchScene"}, 1},
+        {{"--data-dir", underAFile + "/data"}, 1},
+        {{"--headless", "--data-dir", underAFile}, 1},
+        {{"--automation", "--data-dir", underAFile}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Program p(c.args);
+        ASSERT_TRUE(p.Started());
+        EXPECT_EQ(p.Wait(), c.exitCode);
+    }
+    EXPECT_FALSE(fs::exists(dataDir / "prefs-file.tmp"));
+}
+
 TEST(CoreOptions, ParseTable) {
     struct Case {
         std::vector<std::string> args;
@@ -198,6 +226,9 @@ TEST(CoreOptions, ParseTable) {
         {{"--frames", "-3"}, false, "--frames needs a count"},
         {{"--frames", "12x"}, false, "--frames needs a count"},
         {{"--scene"}, false, "--scene needs a value"},
+        {{"--scene", "--headless"}, false, "--scene needs a value"},
+        {{"--scene", ""}, false, "--scene needs a value"},
+        {{"--data-dir", "--automation"}, false, "--data-dir needs a value"},
         {{"--size", "640"}, false, "--size needs WIDTHxHEIGHT"},
         {{"--size", "10x10"}, false, "--size needs WIDTHxHEIGHT"},
         {{"--ads", "maybe"}, false, "--ads takes live or nofill"},
