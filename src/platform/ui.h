@@ -235,6 +235,30 @@ public:
     static void Describe(Fields<CanvasGroup>& f);
 };
 
+// Lays its active children out in a row, in child order and `spacing`
+// reference pixels apart, the row centred across its own rectangle: hiding
+// or showing a child re-centres the others. It sets each child's horizontal
+// anchors to its centre and the x of its anchoredPosition; vertical placement
+// stays the child's own. Children with a LayoutElement that ignores layout
+// are left where they are. The row is laid out before the interface takes
+// pointers and before it is drawn.
+class HorizontalLayoutGroup : public Component {
+public:
+    float spacing = 0;
+    // Places the children now.
+    void LayOut();
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Describe(Fields<HorizontalLayoutGroup>& f);
+};
+
+// Settings of one child of a layout group.
+class LayoutElement : public Component {
+public:
+    bool ignoreLayout = false;  // the group leaves this child alone and leaves no room for it
+    static void Describe(Fields<LayoutElement>& f);
+};
+
 // ---------------------------------------------------------------- widgets
 
 enum class TextAlignment { Left, Center, Right };

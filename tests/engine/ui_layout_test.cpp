@@ -90,3 +90,56 @@ TEST_F(UiTest, RectanglesLoadFromSceneFiles) {
     EXPECT_FLOAT_EQ(bar->GetComponent<Image>()->fillAmount, 0.25f);
     EXPECT_EQ(world.FindByPath("Canvas")->GetComponent<Canvas>()->sortingOrder, 3);
 }
+
+// A row of three 100-wide buttons, 20 apart, in a 600-wide group whose
+// centre is at x = 400: hiding any of them re-centres the rest, a child that
+// ignores layout stays put, and a tap lands on a button where it now is.
+TEST_F(UiTest, HorizontalLayoutGroupKeepsItsShownChildrenCentred) {
+    GameObject* c = MakeCanvas();
+    RectTransform* row = MakeRect("Row", c, {-240, 0}, {600, 80});
+    auto* group = row->gameObject->AddComponent<HorizontalLayoutGroup>();
+    group->spacing = 20;
+    RectTransform* a = MakeRect("A", row->gameObject, {-999, 5}, {100, 60});
+    RectTransform* b = MakeRect("B", row->gameObject, {0, 5}, {100, 60}, {0, 0.5f}, {0, 0.5f});
+    RectTransform* d = MakeRect("D", row->gameObject, {0, 5}, {50, 60});
+    d->transform->localScale = {2, 1, 1};  // 100 wide as drawn
+    RectTransform* title = MakeRect("Title", row->gameObject, {30, 30}, {400, 20});
+    title->gameObject->AddComponent<LayoutElement>()->ignoreLayout = true;
+    auto* tapped = b->gameObject->AddComponent<Button>();
+    int taps = 0;
+    tapped->onClick.AddListener(group, "Tap", [&] { ++taps; });
+
+    struct Case {
+        bool showA, showB, showD;
+        float centreA, centreB, centreD;  // screen x of the shown ones
+    } cases[] = {{true, true, true, 280, 400, 520},
+                 {false, true, true, 0, 340, 460},
+                 {true, false, true, 340, 0, 460},
+                 {true, true, false, 340, 460, 0},
+                 {false, true, false, 0, 400, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.showA) + std::to_string(k.showB) + std::to_string(k.showD));
+        a->gameObject->SetActive(k.showA);
+        b->gameObject->SetActive(k.showB);
+        d->gameObject->SetActive(k.showD);
+        Frame();
+        const std::pair<RectTransform*, float> shown[] = {{k.showA ? a : nullptr, k.centreA},
+                                                          {k.showB ? b : nullptr, k.centreB},
+                                                          {k.showD ? d : nullptr, k.centreD}};
+        for (auto [r, centre] : shown) {
+            if (!r) continue;
+            EXPECT_NEAR(r->GetScreenRect().Center().x, centre, 1e-3f) << r->gameObject->name;
+        }
+        for (RectTransform* r : {a, b, d}) EXPECT_FLOAT_EQ(r->anchoredPosition.y, 5);
+        ExpectRect(title->GetScreenRect(), 400 + 30 - 200, 360 + 30 - 10, 400, 20);
+    }
+    // A and B side by side; then A is hidden, and a tap in the middle in the
+    // very next frame hits B, which has moved there.
+    a->gameObject->SetActive(true);
+    Frame();
+    ASSERT_NEAR(b->GetScreenRect().Center().x, 460, 1e-3f);
+    a->gameObject->SetActive(false);
+    Down(1, {400, 365});
+    Up(1, {400, 365});
+    EXPECT_EQ(taps, 1);
+}

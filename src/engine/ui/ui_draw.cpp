@@ -127,6 +127,7 @@ private:
 }  // namespace
 
 void UiSystem::Draw(World&, Painter& painter) {
+    LayOutGroups();
     for (Canvas* c : Canvases()) {
         CanvasPainter cp(painter);
         cp.DrawTree(c->gameObject, 1);

@@ -103,6 +103,22 @@ void UiSystem::RemoveCanvas(Canvas* c) {
     std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
 }
 
+void UiSystem::AddLayoutGroup(HorizontalLayoutGroup* g) {
+    if (std::find(layoutGroups_.begin(), layoutGroups_.end(), g) == layoutGroups_.end())
+        layoutGroups_.emplace_back(g);
+}
+
+void UiSystem::RemoveLayoutGroup(HorizontalLayoutGroup* g) {
+    std::erase_if(layoutGroups_,
+                  [g](const Ref<HorizontalLayoutGroup>& r) { return !r || r.get() == g; });
+}
+
+void UiSystem::LayOutGroups() {
+    for (std::size_t i = 0; i < layoutGroups_.size(); ++i)
+        if (HorizontalLayoutGroup* g = layoutGroups_[i].get(); g && g->IsActiveAndEnabled())
+            g->LayOut();
+}
+
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
     for (auto& r : canvases_) {
@@ -154,6 +170,7 @@ PointerEventData UiSystem::Data(const Capture& c, Vec2 pos, Vec2 delta) const {
 }
 
 void UiSystem::PointerEvents(World& world) {
+    LayOutGroups();  // pointers hit the widgets where they are drawn
     const std::int64_t frame = world.Timing().frameCount;
     // Copy: handlers may feed input (automation, tests) while they run.
     const std::vector<Input::Pointer> pointers = Input::Pointers();

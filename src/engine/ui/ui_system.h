@@ -23,6 +23,10 @@ public:
 
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
+    void AddLayoutGroup(HorizontalLayoutGroup* g);
+    void RemoveLayoutGroup(HorizontalLayoutGroup* g);
+    // Places the children of every active layout group.
+    void LayOutGroups();
     // Live, active canvases in drawing order (lowest sortingOrder first).
     [[nodiscard]] std::vector<Canvas*> Canvases() const;
 
@@ -51,6 +55,7 @@ private:
 
     std::vector<Capture> captures_;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<HorizontalLayoutGroup>> layoutGroups_;
 };
 
 namespace ui_detail {
