@@ -15,6 +15,8 @@
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
+#include "platform/sprites.h"
+#include "platform/ui.h"
 #include "player/aim_joystick.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
@@ -325,6 +327,74 @@ TEST_F(LevelTest, DrivingCreepsAndIsClampedToTheView) {
         EXPECT_FLOAT_EQ(tank->transform->Position().x, h * tank->cameraSizeX);
         // The body rides along with the tank, not away from it.
         EXPECT_NEAR(world.Find("Player/Tank-Body")->transform->Position().x, h * tank->cameraSizeX, 0.3);
+    }
+}
+
+// The corners of a sprite as drawn, in world units.
+std::vector<Vec3> Corners(const SpriteRenderer& r) {
+    const Vec2 size = r.size.x > 0 ? r.size : r.sprite.SizeUnits();
+    std::vector<Vec3> out;
+    for (Vec2 c : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
+        out.push_back(r.transform->TransformPoint({c.x * size.x / 2, c.y * size.y / 2, 0}));
+    return out;
+}
+
+// The screen box (game-view pixels) of everything the tank draws.
+Rect TankOnScreen(World& world) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (SpriteRenderer* r : world.Find("Player")->GetComponentsInChildren<SpriteRenderer>())
+        for (Vec3 w : Corners(*r)) {
+            const Vec3 p = Camera::Main()->WorldToScreenPoint(w);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+            y1 = std::max(y1, p.y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// At both drive limits the whole tank is on screen and clear of the resting
+// sticks, so neither its nose nor its tail hides under them.
+TEST_F(LevelTest, WholeTankShowsAtTheDriveLimits) {
+    Load();
+    Frames(1);
+    const Rect left = LeftStick()->background->GetScreenRect();
+    const Rect right = RightStick()->background->GetScreenRect();
+    for (float h : {1.0f, -1.0f}) {
+        SCOPED_TRACE(h);
+        LeftStick()->input = {h, 0};
+        Seconds(6);
+        ASSERT_FLOAT_EQ(Tank()->transform->Position().x, h * Tank()->cameraSizeX);
+        const Rect tank = TankOnScreen(world);
+        EXPECT_GE(tank.x, 0);
+        EXPECT_LE(tank.x + tank.width, Screen::Width());
+        EXPECT_FALSE(Overlap(tank, right)) << tank.x << ".." << tank.x + tank.width;
+        EXPECT_FALSE(Overlap(tank, left)) << tank.x << ".." << tank.x + tank.width;
+    }
+}
+
+// However the turret turns, the barrel stays below the health bar.
+TEST_F(LevelTest, BarrelNeverCrossesTheHealthBar) {
+    Load();
+    Transform* turret = world.Find("Player/Tank-Body/Turret")->transform;
+    auto* barrel = world.Find("Player/Tank-Body/Turret/Barrel")->GetComponent<SpriteRenderer>();
+    auto* bar = world.Find("Player/HealthBar")->GetComponent<SpriteRenderer>();
+    auto top = [](SpriteRenderer* r) {
+        float y = -1e9f;
+        for (Vec3 c : Corners(*r)) y = std::max(y, c.y);
+        return y;
+    };
+    auto bottom = [](SpriteRenderer* r) {
+        float y = 1e9f;
+        for (Vec3 c : Corners(*r)) y = std::min(y, c.y);
+        return y;
+    };
+    for (float angle = 0; angle < 360; angle += 15) {
+        turret->SetRotation(Quat::EulerZ(angle));
+        EXPECT_LT(top(barrel), bottom(bar)) << "turret at " << angle;
     }
 }
 

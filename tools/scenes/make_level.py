@@ -68,31 +68,48 @@ def background():
     ])
 
 
+# The tank is drawn and collides at this scale of its art (100 px of art per
+# unit). Its hull, the widest part, is then 1.8 units: at the drive limit, one
+# unit inside the view's edge, the whole tank shows. The health bar rides
+# above the barrel's reach (turret height plus barrel length), so the barrel
+# never crosses it however the turret turns.
+TANK = 0.75
 WHEEL_X = [-0.78, -0.26, 0.26, 0.78]
+WHEEL_Y = -0.2
+TURRET = [-0.10, 0.42]
+MUZZLE_X = 1.07  # the barrel's tip, from the turret's pivot
 # The tank moves by its transform, not by traction: frictionless wheels spin
 # freely under their motors while the body stays where the stick puts it.
 
 
+def t(*values):
+    """Art units -> world units at the tank's scale."""
+    return [round(v * TANK, 4) for v in values]
+
+
 def player():
-    joints = [{"type": "WheelJoint2D", "connectedBody": f"Player/Wheel{i + 1}", "anchor": [x, -0.2],
+    joints = [{"type": "WheelJoint2D", "connectedBody": f"Player/Wheel{i + 1}", "anchor": t(x, WHEEL_Y),
                "suspension": {"dampingRatio": 0.7, "frequency": 5, "angle": 90},
                "useMotor": True, "motor": {"motorSpeed": -400, "maxMotorTorque": 60}}
               for i, x in enumerate(WHEEL_X)]
     body = obj("Tank-Body", [0, 0, 0], [
         {"type": "Rigidbody2D", "mass": 4, "angularDrag": 2},
-        {"type": "BoxCollider2D", "size": [2.3, 0.55], "offset": [0, 0.05]},
-        sr("tank_body", 10),
+        {"type": "BoxCollider2D", "size": t(2.3, 0.55), "offset": t(0, 0.05)},
+        sr("tank_body", 10, size=t(2.4, 1.0)),
         {"type": "WheelControl", "speed": 1}] + joints, [
-        obj("Turret", [-0.10, 0.42, 0], [sr("tank_turret", 12)], [
-            obj("Barrel", [0, 0, 0], [sr("tank_barrel", 11)]),
-            obj("Muzzle", [1.07, 0, 0])])], tag="Player")
-    wheels = [obj(f"Wheel{i + 1}", [x, -0.2, 0], [
+        obj("Turret", t(*TURRET) + [0], [sr("tank_turret", 12, size=t(1.2, 0.6))], [
+            obj("Barrel", [0, 0, 0], [sr("tank_barrel", 11, size=t(2.2, 0.24))]),
+            obj("Muzzle", t(MUZZLE_X, 0) + [0])])], tag="Player")
+    wheels = [obj(f"Wheel{i + 1}", t(x, WHEEL_Y) + [0], [
         {"type": "Rigidbody2D", "mass": 0.4, "angularDrag": 0.2},
-        {"type": "CircleCollider2D", "radius": 0.28, "friction": 0},
-        sr("tank_wheel", 13, size=[0.56, 0.56])], tag="Player") for i, x in enumerate(WHEEL_X)]
-    bar = obj("HealthBar", [0, 1.05, 0], [sr("health_bar_bg", 20)],
-              [obj("Bar", [0, 0, 0], [sr("health_bar_fill", 21)])])
-    return obj("Player", [0, -2.71, 0], [{
+        {"type": "CircleCollider2D", "radius": t(0.28)[0], "friction": 0},
+        sr("tank_wheel", 13, size=t(0.56, 0.56))], tag="Player") for i, x in enumerate(WHEEL_X)]
+    reach = (TURRET[1] + MUZZLE_X) * TANK
+    bar = obj("HealthBar", [0, round(reach + 0.14, 4), 0], [sr("health_bar_bg", 20, size=t(1.2, 0.16))],
+              [obj("Bar", [0, 0, 0], [sr("health_bar_fill", 21, size=t(1.16, 0.12))])])
+    # Wheels resting on the ground's top at y = -3.2.
+    y = round(-3.2 + (0.28 - WHEEL_Y) * TANK + 0.01, 4)
+    return obj("Player", [0, y, 0], [{
         "type": "PlayerController", "speed": 3, "aimSpeed": 8, "motorSpeed": 450, "motorBaseSpeed": 400,
         "gun": "Player/Tank-Body/Turret", "explosion": "template:Explosion"}],
         [body] + wheels + [bar], tag="Player")
