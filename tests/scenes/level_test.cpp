@@ -461,6 +461,46 @@ TEST_F(LevelTest, GamepadRightStickAimsTheTurret) {
     EXPECT_NEAR(turret->Rotation().ZAngle(), 90, 1);
 }
 
+// The level's display keeps its parts apart: each label's icon inside the
+// rounded end of its pill and before its text; the result banner below the
+// time bar; the result buttons centred in the panel, one or two of them.
+TEST_F(LevelTest, DisplayAndResultPanelKeepTheirPartsApart) {
+    Load();
+    Frames(1);
+    auto at = [&](const std::string& path) {
+        return world.FindByPath("GameController/HUD/" + path)
+            ->GetComponent<RectTransform>()
+            ->GetScreenRect();
+    };
+    for (const char* label : {"Score", "Star"}) {
+        SCOPED_TRACE(label);
+        const Rect pill = at(label), icon = at(std::string(label) + "/Icon");
+        const Rect text = at(std::string(label) + "/Text");
+        EXPECT_LE(icon.x + icon.width, text.x);
+        // Every corner of the icon lies inside the circle of the pill's left end.
+        const float r = pill.height / 2;
+        const Vec2 end{pill.x + r, pill.y + r};
+        for (Vec2 c : {Vec2{icon.x, icon.y}, Vec2{icon.x, icon.y + icon.height}})
+            EXPECT_LE((c - end).Length(), r - 2) << c.x << "," << c.y;
+    }
+    const Rect timeBar = at("TimeBar");
+    const Rect box = at("ResultPanel/Box");
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        Gc()->EndGame(win);
+        Seconds(1);  // the entry animations are over
+        EXPECT_LE(at("Banner").y + at("Banner").height, timeBar.y) << "the banner is below the bar";
+        const Rect next = at("ResultPanel/Box/NextButton");
+        if (win) {
+            EXPECT_NEAR(next.Center().x, box.Center().x, 0.5f);
+        } else {
+            const Rect revive = at("ResultPanel/Box/ReviveButton");
+            EXPECT_NEAR((next.Center().x + revive.Center().x) / 2, box.Center().x, 0.5f);
+            EXPECT_LT(next.x + next.width, revive.x);
+        }
+    }
+}
+
 // A hit for 25 halves the fill; the revive shows scale 1 on all axes.
 TEST_F(LevelTest, HealthBarFollowsHitPoints) {
     Load();

@@ -116,9 +116,10 @@ def player():
 
 
 def hud_label(name, x_anchor, icon, t, pos):
+    # The icon sits inside the pill's rounded end; the text starts 8 px after it.
     return obj(name, None, [rect([x_anchor, 1], [x_anchor, 1], [x_anchor, 1], pos, [240, 64]), img("ui_label_bg")], [
-        obj("Icon", None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [10, 0], [52, 52]), img(icon)]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text(t, 30, WHITE, 0)])])
+        obj("Icon", None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [44, 44]), img(icon)]),
+        obj("Text", None, [rect([0, 0], [1, 1], C, [25, 0], [-82, 0]), text(t, 30, WHITE, 0)])])
 
 
 def button(name, sprite, label, pos):
@@ -131,17 +132,25 @@ def game_controller():
         "type": "Slider", "minValue": 0, "maxValue": 10, "interactable": False,
         "backgroundSprite": "ui_timebar_bg", "fillSprite": "ui_timebar_fill",
         "backgroundColor": WHITE, "fillColor": WHITE}], [
-        obj("Label", None, [rect(C, C, C, [0, 1], [300, 30]), text("时间", 22)])])
-    box = obj("Box", None, [rect(C, C, C, [0, -30], [640, 440]), img("ui_panel")], [
-        obj("Title", None, [rect([0.5, 1], [0.5, 1], C, [0, -55], [500, 80]), text("战斗结果", 40)]),
-        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]), text("分数: 0", 36, [0.22, 0.24, 0.32, 1])]),
-        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]), text("星星: 0", 36, [0.85, 0.55, 0.05, 1])]),
+        # White on a dark badge: readable on the empty bar and on the full orange one.
+        obj("Label", None, [rect(C, C, C, [0, 0], [92, 26]), img("ui_timebar_label"), text("时间", 20)])])
+    # The buttons' row stays centred when "ReviveButton" is hidden after a win;
+    # the texts above it keep their own places.
+    out_of_row = {"type": "LayoutElement", "ignoreLayout": True}
+    box = obj("Box", None, [rect(C, C, C, [0, -50], [640, 440]), img("ui_panel"),
+                            {"type": "HorizontalLayoutGroup", "spacing": 30}], [
+        obj("Title", None, [rect([0.5, 1], [0.5, 1], C, [0, -55], [500, 80]), text("战斗结果", 40), out_of_row]),
+        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]), text("分数: 0", 36, [0.22, 0.24, 0.32, 1]),
+                                 out_of_row]),
+        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]), text("星星: 0", 36, [0.85, 0.55, 0.05, 1]),
+                                out_of_row]),
         button("NextButton", "ui_button_green", "返回", [-140, -140]),
         button("ReviveButton", "ui_button_orange", "复活", [140, -140])])
     panel = obj("ResultPanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.55]),
                                       {"type": "Animator", "controller": "result_panel_enter", "enabled": False}],
                 [box], active=False)
-    banner = obj("Banner", None, [rect(C, C, C, [0, 250], [520, 120]), img("ui_banner"),
+    # Below the time bar, over the top edge of the panel.
+    banner = obj("Banner", None, [rect(C, C, C, [0, 215], [520, 120]), img("ui_banner"),
                                   {"type": "Animator", "controller": "banner_enter", "enabled": False}],
                  [obj("Text", None, [rect([0, 0], [1, 1], C, [0, 8], [0, 0]), text("你赢了", 48)])], active=False)
     hud = obj("HUD", None, [{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1], C, [0, 0], [0, 0])], [
