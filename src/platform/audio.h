@@ -75,6 +75,7 @@ struct PlayRecord {
     std::string source;  // path of the source's object
     float volume = 1;    // source volume x scale (before the master volume)
     bool oneShot = false;
+    bool muted = false;   // started while the sound was muted: not heard
     double realTime = 0;  // when it started
 };
 // Plays started in the current world, oldest first (the last 256 are kept).

@@ -202,4 +202,9 @@ TEST_F(AudioTest, MuteAndMasterVolumeKeepPlaysTracked) {
     EXPECT_TRUE(s->IsPlaying());
     Audio::SetMuted(false);
     EXPECT_FALSE(Audio::Muted());
+    s->Play();
+    auto log = Audio::PlayLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0].muted) << "a play started while muted is not heard";
+    EXPECT_FALSE(log[1].muted);
 }

@@ -188,7 +188,7 @@ public:
             }
         }
         ++playCount_;
-        log_.push_back({v.clip->path, src.transform->Path(), volume, oneShot, now});
+        log_.push_back({v.clip->path, src.transform->Path(), volume, oneShot, Dev().muted, now});
         if (log_.size() > kLogSize) log_.pop_front();
         voices_.push_back(std::move(v));
         return voices_.back().id;
