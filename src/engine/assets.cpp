@@ -1,4 +1,5 @@
 // Where assets live and how they are read.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -49,5 +50,11 @@ std::optional<std::string> ReadText(const std::string& relativePath) {
     in.read(text.data(), size);
     if (!in) return std::nullopt;
     return text;
+}
+
+bool Exists(const std::string& relativePath) {
+    if (!IsSafeRelativePath(relativePath)) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Root() + "/" + relativePath, ec);
 }
 }  // namespace Assets

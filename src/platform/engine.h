@@ -616,6 +616,8 @@ namespace Assets {
 void SetRoot(std::string dir);
 // Reads a whole asset file (path relative to the root); none if unreadable.
 [[nodiscard]] std::optional<std::string> ReadText(const std::string& relativePath);
+// Whether a regular file exists at the path (relative to the root); false for unsafe paths.
+[[nodiscard]] bool Exists(const std::string& relativePath);
 // A relative asset path is safe when it stays inside the root.
 [[nodiscard]] bool IsSafeRelativePath(std::string_view relativePath);
 }  // namespace Assets
