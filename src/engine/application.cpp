@@ -1,15 +1,9 @@
 // Application services and the headless driver.
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <atomic>
-#include <thread>
+#include <SDL.h>
 
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-
-extern char** environ;
 
 namespace {
 int g_targetFps = -1;
@@ -30,19 +24,6 @@ bool IsPlainUrl(const std::string& url) {
         if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`') return false;
     return true;
 }
-
-// Starts the desktop's opener with the address as its one argument.
-bool SpawnOpener(const std::string& url) {
-    pid_t pid;
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-    // Reap it in the background so no zombie is left; the browser outlives it.
-    std::thread([pid] {
-        int status;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
 }  // namespace
 
 namespace Application {
@@ -58,7 +39,13 @@ bool OpenURL(const std::string& url) {
     Log::Info("OpenURL: " + url);
     if (Opener()) return Opener()(url);
     if (g_headless) return true;
-    return SpawnOpener(url);
+    // SDL hands the address to the system's opener (xdg-open on Linux, an
+    // intent on Android) as one argument, without a shell.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Error(std::string("OpenURL: no opener for the address (") + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
 }
 void SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
 void Quit() {

@@ -13,8 +13,9 @@ void SetTargetFrameRate(int fps);
 // The app's package identifier (a setting; "--package" on the command line).
 [[nodiscard]] const std::string& Identifier();
 void SetIdentifier(std::string id);
-// Opens an http(s) address in the user's browser, without a shell. False for
-// any other scheme, a malformed address, or when no opener could be started.
+// Opens an http(s) address in the user's browser or store app through SDL's
+// URL opener, without a shell. False for any other scheme, a malformed
+// address, or when no opener could be started.
 bool OpenURL(const std::string& url);
 // Replaces the opener (tests and headless runs record instead of opening).
 void SetUrlOpener(std::function<bool(const std::string&)> opener);
