@@ -42,6 +42,9 @@ void PointerMove(int id, Vec2 pos);
 void PointerUp(int id, Vec2 pos);
 void KeyDown(Key k);
 void KeyUp(Key k);
+// Something above the game (a host dialog or ad) took this frame's press of
+// `k`: GetKeyDown answers false for it until the next press.
+void ConsumeKeyDown(Key k);
 void SetGamepadLeft(Vec2 v);
 void SetGamepadRight(Vec2 v);
 // Called at the end of each frame: clears this frame's pressed/released flags

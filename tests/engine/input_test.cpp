@@ -64,6 +64,20 @@ TEST_F(InputTest, EndFrameClearsPressesAtOnce) {
     EXPECT_EQ(probe->back, (Flags{true, false}));
 }
 
+// A press taken by an overlay above the game is not seen by the game; the
+// key stays held, and the next press counts again.
+TEST_F(InputTest, AConsumedPressIsNotSeenByTheGame) {
+    InputFeed::KeyDown(Key::Escape);
+    InputFeed::ConsumeKeyDown(Key::Escape);
+    EXPECT_FALSE(Input::BackPressed());
+    EXPECT_TRUE(Input::GetKey(Key::Escape));
+    Run(1);
+    InputFeed::KeyUp(Key::Escape);
+    InputFeed::KeyDown(Key::Escape);
+    Run(1);
+    EXPECT_EQ(probe->back, (Flags{false, true}));
+}
+
 TEST_F(InputTest, PressedAndReleasedPointersShowForOneFrame) {
     InputFeed::PointerDown(1, {100, 200});
     Run(2);

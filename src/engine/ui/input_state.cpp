@@ -213,6 +213,12 @@ void SetGamepadRight(Vec2 v) {
     if (Finite(v)) S().padRight = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
 }
 
+void ConsumeKeyDown(Key k) {
+    if (!ValidKey(k)) return;
+    Age();
+    S().down[static_cast<std::size_t>(k)] = false;
+}
+
 void EndFrame() {
     auto& s = S();
     s.down.fill(false);
