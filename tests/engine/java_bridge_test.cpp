@@ -4,10 +4,18 @@
 
 #include "engine/java/desktop_host.h"
 #include "platform/app.h"
+#include "platform/input.h"
 
 using Json = nlohmann::json;
 
 namespace {
+
+// Whether the game saw the back key in its frames.
+class BackProbe : public Component {
+public:
+    std::vector<bool> seen;
+    void Update() override { seen.push_back(Input::BackPressed()); }
+};
 
 class JavaBridgeTest : public ::testing::Test {
 protected:
@@ -149,6 +157,51 @@ TEST_F(JavaBridgeTest, PrivacyDialogAndExit) {
     EXPECT_FALSE(world.QuitRequested());
     ASSERT_TRUE(Java::Call(activity, "onQuitGame"));
     EXPECT_TRUE(world.QuitRequested());
+}
+
+// The back key belongs to what covers the game: it closes the dialog, or the
+// full-screen ad (a video closed early grants nothing), and the game does not
+// see that press. With nothing on screen the press is the game's.
+TEST_F(JavaBridgeTest, TheBackKeyClosesWhatCoversTheGame) {
+    struct Case {
+        const char* method;  // what the game showed, or none
+        int arg;
+        std::vector<std::string> sent;  // after the frame (it took what came before)
+        bool gameSees;
+    } cases[] = {
+        {"showPrivacyDialog", 0, {}, false},
+        {"showRewardVideo", 101, {"onAdClose 101 closed early"}, false},
+        {nullptr, 0, {}, true},
+    };
+    Screen::SetSize(1280, 720);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method ? c.method : "nothing");
+        InputFeed::Reset();
+        auto* probe = world.CreateObject("Probe")->AddComponent<BackProbe>();
+        if (c.method) {
+            ASSERT_TRUE(Java::Call(activity, c.method, {JavaArg(c.arg)}));
+        }
+        InputFeed::KeyDown(Key::Escape);
+        HeadlessDriver(world).Step();
+        InputFeed::KeyUp(Key::Escape);
+        EXPECT_FALSE(host.Modal());
+        EXPECT_EQ(probe->seen, std::vector<bool>{c.gameSees});
+        EXPECT_EQ(Sent(), c.sent);
+        world.Destroy(probe->gameObject);
+    }
+    InputFeed::Reset();
+}
+
+// The native patch takes the banner's place at the bottom edge, at every
+// size of the game view.
+TEST_F(JavaBridgeTest, ThePatchSitsAtTheBottomEdge) {
+    for (float h : {720.0f, 1080.0f, 360.0f}) {
+        const float w = h * 16 / 9;
+        const HostOverlayLayout l = HostOverlayLayout::For(w, h);
+        EXPECT_LE(l.patch.y + l.patch.h, h) << h;
+        EXPECT_GE(l.patch.y, h - 110 * h / 720) << h;
+        EXPECT_NEAR(l.patch.x + l.patch.w / 2, w / 2, 0.5f) << h;
+    }
 }
 
 }  // namespace

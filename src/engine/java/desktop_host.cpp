@@ -94,6 +94,16 @@ void DesktopHost::Reset() {
 
 // ------------------------------------------------------------- the record
 
+void DesktopHost::OpenUrl(const std::string& url) {
+    Record("app", "openURL", {JavaArg(url)});
+}
+
+bool DesktopHost::Back() {
+    if (dialog_.shown) return CloseDialog();
+    if (screenAd_.kind != AdKind::None) return CloseAd();
+    return false;
+}
+
 void DesktopHost::Record(const char* target, const std::string& method, const JavaArgs& args) {
     if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 2);
     Call c{target, method, nlohmann::json::array()};
@@ -408,7 +418,9 @@ HostOverlayLayout HostOverlayLayout::For(float w, float h) {
     l.adClose = {l.adFrame.x + l.adFrame.w - 60 * s, l.adFrame.y - 4 * s, 64 * s, 64 * s};
     l.adBar = {l.adFrame.x + 60 * s, l.adFrame.y + l.adFrame.h - 104 * s, l.adFrame.w - 120 * s, 14 * s};
     l.banner = {cx - 320 * s, h - 84 * s, 640 * s, 84 * s};
-    l.patch = {cx - 330 * s, l.banner.y - 176 * s, 660 * s, 160 * s};
+    // The patch takes the banner's place at the bottom edge (the game pauses
+    // the banner while a patch shows), clear of the result panel's buttons.
+    l.patch = {cx - 330 * s, h - 102 * s, 660 * s, 96 * s};
     l.patchClose = {l.patch.x + l.patch.w - 46 * s, l.patch.y - 6 * s, 52 * s, 52 * s};
     l.toastCenterLine = {0, h - 160 * s, w, 66 * s};
     l.dialog = {cx - 320 * s, cy - 220 * s, 640 * s, 440 * s};

@@ -13,6 +13,8 @@
 //   native patch                  onAdShow; onAdClose on closeNativePatch or its X
 //   banner                        onAdShow
 //   any ad under "no fill"        onAdFailed only
+// The back key closes the dialog or full-screen ad on screen, as it would on
+// a phone, and the game does not see that press.
 // Message text: {"type":"reward","param":"101","msg":"complete"}.
 // Every call made on the host is recorded (target, method, arguments) for
 // tests and the automation protocol. Main thread only.
@@ -94,6 +96,13 @@ public:
     bool CloseDialog();
     // Runs the host's clocks: video countdowns, splash and toast times.
     void Advance(float realSeconds);
+    // The back key while something covers the game: closes the dialog, or the
+    // full-screen ad (a video closed early grants nothing). False when nothing
+    // covers the game, so the press is the game's.
+    bool Back();
+    // A web page the game asked to open, recorded instead of opened (runs
+    // without a display): {"target": "app", "method": "openURL", "args": [url]}.
+    void OpenUrl(const std::string& url);
 
     // JavaBackend
     JavaClass FindClass(const std::string& name, std::string& error) override;

@@ -22,6 +22,11 @@ class HostOverlaySystem final : public EngineSystem, public DrawLayer {
 public:
     void PlatformEvents(World&) override {
         DesktopHost& host = *DesktopHost::Shared();
+        // The back key belongs to what covers the game, as on a phone.
+        if (Input::BackPressed() && host.Back()) {
+            InputFeed::ConsumeKeyDown(Key::Escape);
+            InputFeed::ConsumeKeyDown(Key::Back);
+        }
         const float w = float(Screen::Width()), h = float(Screen::Height());
         if (w <= 0 || h <= 0) return;
         const HostOverlayLayout l = HostOverlayLayout::For(w, h);
@@ -137,9 +142,9 @@ private:
         const float s = l.scale;
         Panel(p, "ui_ad_frame", l.patch, {0.17f, 0.18f, 0.26f, 1});
         Tag(p, l.patch.x + 16 * s, l.patch.y + 12 * s, s);
-        p.DrawText("限时福利：新手礼包免费领", {l.patch.x + 20 * s, l.patch.y + 50 * s, l.patch.w - 40 * s, 50 * s},
-                   34 * s, {1, 0.93f, 0.55f, 1}, TextAlign::Center);
-        p.DrawText("点击了解详情", {l.patch.x, l.patch.y + 104 * s, l.patch.w, 30 * s}, 22 * s, {1, 1, 1, 0.8f},
+        p.DrawText("限时福利：新手礼包免费领", {l.patch.x + 20 * s, l.patch.y + 14 * s, l.patch.w - 40 * s, 44 * s},
+                   30 * s, {1, 0.93f, 0.55f, 1}, TextAlign::Center);
+        p.DrawText("点击了解详情", {l.patch.x, l.patch.y + 58 * s, l.patch.w, 28 * s}, 20 * s, {1, 1, 1, 0.8f},
                    TextAlign::Center);
         CloseButton(p, l.patchClose);
     }
