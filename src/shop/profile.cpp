@@ -1,0 +1,94 @@
+#include "shop/profile.h"
+
+#include <algorithm>
+
+#include "foundation/prefs_keys.h"
+#include "platform/json.h"
+#include "shop/event_manager.h"
+
+void Profile::Awake() { LoadData(); }
+
+void Profile::LoadData() {
+    data = UserData{};
+    if (PrefsStore::HasKey(SAVE_NAME)) {
+        // Text that is not a readable record (not an object, wrong types, too
+        // long) starts a fresh one without a word.
+        if (std::optional<UserData> rec = JsonRecord::Read<UserData>(PrefsStore::GetString(SAVE_NAME)))
+            data = std::move(*rec);
+    } else {
+        Log::Warning("Init game data!");
+    }
+    Initialized = true;
+}
+
+void Profile::SaveData() { PrefsStore::SetString(SAVE_NAME, JsonRecord::Write(data)); }
+
+void Profile::Update() {
+    if (!needSave) return;
+    SaveData();
+    needSave = false;
+}
+
+void Profile::OnApplicationPause(bool paused) {
+    if (paused) SaveData();
+}
+
+void Profile::OnApplicationQuit() {
+    data.firstOpen = false;
+    SaveData();
+    Singleton<Profile>::OnApplicationQuit();
+}
+
+void Profile::SetCoins(std::int32_t coins) {
+    data.coins = coins;
+    Changed();
+    if (EventManager* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
+}
+
+void Profile::SetLevel(std::int32_t level) {
+    data.level = level;
+    Changed();
+}
+
+void Profile::SetCurrentSkin(PlayerSkin skin) {
+    data.currentSkin = skin;
+    Changed();
+}
+
+bool Profile::OwnedSkin(PlayerSkin playerSkin) const {
+    return std::find(data.ownedSkins.begin(), data.ownedSkins.end(), playerSkin) != data.ownedSkins.end();
+}
+
+void Profile::UnlockSkin(PlayerSkin playerSkin) {
+    data.currentSkin = playerSkin;
+    data.ownedSkins.push_back(playerSkin);
+    Changed();
+}
+
+void Profile::SetRateShowed(bool v) {
+    data.rateShowed = v;
+    Changed();
+}
+
+void Profile::SetVIP(bool v) {
+    data.vip = v;
+    Changed();
+}
+
+void Profile::SetSkinProgress(float v) {
+    data.skinProgress = v;
+    Changed();
+}
+
+void Profile::SetKeyAmount(std::int32_t v) {
+    data.keyAmount = v;
+    Changed();
+}
+
+void Profile::CreateNewSkinProgress() {
+    data.skinProgress = 0;
+    data.unlockSkinIndex += 1;
+    Changed();
+}
+
+static Registered<Profile> kRegProfile("Profile");
