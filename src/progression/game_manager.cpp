@@ -1,0 +1,130 @@
+#include "progression/game_manager.h"
+
+#include <algorithm>
+
+#include "foundation/prefs_keys.h"
+#include "foundation/scene_manager.h"
+#include "foundation/utils.h"
+#include "progression/garage.h"
+
+namespace {
+constexpr const char* kMaxLevelMessage = "已达到最高等级";
+constexpr const char* kTooFewStarsMessage = "没有足够的星星";
+
+void ShowMessage(const char* message) {
+    if (Garage::Instance) Garage::Instance->ShowMessage(message);
+}
+}  // namespace
+
+void GameManager::Describe(Fields<GameManager>& f) {
+    f("stars", &GameManager::stars);
+    f("damage", &GameManager::damage);
+    f("hp", &GameManager::hp);
+    f("laser", &GameManager::laser);
+    f("guns", &GameManager::guns);
+    f("missiles", &GameManager::missiles);
+    f("level", &GameManager::level);
+    f("gunsPrice", &GameManager::gunsPrice);
+    f("damagePrice", &GameManager::damagePrice);
+    f("hpPrice", &GameManager::hpPrice);
+    f("laserPrice", &GameManager::laserPrice);
+    f("missilesPrice", &GameManager::missilesPrice);
+    f("scoreText", &GameManager::scoreText);
+    f("arrow", &GameManager::arrow);
+}
+
+void GameManager::Awake() {
+    Instance = this;
+    if (SceneManager* scenes = SceneManager::Instance()) scenes->Init();
+}
+
+void GameManager::Start() {
+    UpdatePrefs();
+    for (Direction d : {Direction::Damage, Direction::Hp, Direction::Laser, Direction::Guns, Direction::Missiles})
+        if (LineOf(d)->prices->empty())
+            Log::Error(std::string("GameManager on \"") + transform->Path() + "\": the price table " + LineOf(d)->name +
+                       " has no entries, so that line cannot be bought");
+    if (!arrow) return;
+    const auto& p = damagePrice;
+    const std::int32_t top = static_cast<std::int32_t>(p.size()) - 1;
+    const bool affordable =
+        !p.empty() && damage < top && stars >= p[static_cast<std::size_t>(std::clamp(damage + 1, 0, top))];
+    arrow->SetActive(affordable);
+}
+
+void GameManager::UpdatePrefs() {
+    using namespace PrefsKeys;
+    stars = ReadIntIfPresent(kStars, 0);
+    damage = ReadIntIfPresent(kDamage, 0);
+    hp = ReadIntIfPresent(kHp, 0);
+    laser = ReadIntIfPresent(kLaser, 0);
+    guns = ReadIntIfPresent(kGuns, 0);
+    missiles = ReadIntIfPresent(kMissiles, 0);
+    level = ReadIntIfPresent(kLevel, 1);
+    if (PrefsStore::HasKey(kMissiles)) Log::Info("start guns " + std::to_string(missiles));
+    if (scoreText) scoreText->text = "星星: " + std::to_string(stars);
+}
+
+std::optional<GameManager::Line> GameManager::LineOf(Direction d) {
+    switch (d) {
+        case Direction::Damage: return Line{&damage, &damagePrice, "damage", "Damage ", "damagePrice"};
+        case Direction::Hp: return Line{&hp, &hpPrice, "hp", "Hp  ", "hpPrice"};
+        case Direction::Laser: return Line{&laser, &laserPrice, "laser", "Laser ", "laserPrice"};
+        case Direction::Guns: return Line{&guns, &gunsPrice, "guns", nullptr, "gunsPrice"};
+        case Direction::Missiles: return Line{&missiles, &missilesPrice, "missiles", "Missiles ", "missilesPrice"};
+    }
+    return std::nullopt;
+}
+
+void GameManager::Upgrade(Direction d) {
+    std::optional<Line> line = LineOf(d);
+    if (!line) return;
+    const std::vector<std::int32_t>& p = *line->prices;
+    std::int32_t& L = *line->level;
+    if (p.empty()) {
+        Log::Error(std::string("GameManager: the price table ") + line->name + " has no entries");
+        return;
+    }
+    const std::int32_t top = static_cast<std::int32_t>(p.size()) - 1;
+    if (L >= top) {
+        // Stored levels beyond the table count as its highest.
+        ShowMessage(kMaxLevelMessage);
+    } else {
+        // A stored level below 0 counts as 0: the next level is 1.
+        const std::int32_t n = std::max(L, 0) + 1;
+        const std::int32_t price = p[static_cast<std::size_t>(n)];
+        if (stars < price) {
+            ShowMessage(kTooFewStarsMessage);
+        } else {
+            L = n;
+            PrefsStore::SetInt(line->key, L);
+            stars -= price;
+            PrefsStore::SetInt(PrefsKeys::kStars, stars);
+        }
+    }
+    if (line->logLabel) {
+        Log::Info("Stars " + std::to_string(stars));
+        Log::Info(line->logLabel + std::to_string(L));
+    }
+}
+
+std::optional<std::int32_t> GameManager::ShownPrice(Direction d) {
+    std::optional<Line> line = LineOf(d);
+    if (!line || line->prices->empty()) return std::nullopt;
+    const auto& p = *line->prices;
+    const std::int64_t next = std::int64_t{*line->level} + 1;
+    return p[static_cast<std::size_t>(std::clamp<std::int64_t>(next, 0, static_cast<std::int64_t>(p.size()) - 1))];
+}
+
+void GameManager::Toast(const std::string& message) {
+    if (Utils::AndroidPlatform() && !PluginReady) {
+        JavaClass player = Java::FindClass(kJavaPlayerClass);
+        JavaObject activity = player ? Java::GetStaticObject(player, kJavaActivityField) : JavaObject{};
+        plugin = Java::New("com.pelmora.utilslibrary.Utils");
+        if (plugin && Java::Call(plugin, "SetActivity", {JavaArg(activity)})) PluginReady = true;
+    }
+    if (!plugin) return;
+    Java::Call(plugin, "Toast", {JavaArg(message)});
+}
+
+static Registered<GameManager> kRegGameManager("GameManager");
