@@ -1,0 +1,34 @@
+#include "progression/back_key.h"
+
+#include "ads/ads_mgr.h"
+#include "platform/app.h"
+#include "platform/input.h"
+
+void BackKey::Describe(Fields<BackKey>& f) {
+    f("panels", &BackKey::panels);
+    f("backButton", &BackKey::backButton);
+    f("backScene", &BackKey::backScene);
+}
+
+void BackKey::Update() {
+    if (Input::BackPressed()) Back();
+}
+
+void BackKey::Back() {
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        if (*it && (*it)->ActiveInHierarchy()) {
+            (*it)->SetActive(false);
+            return;
+        }
+    }
+    if (backButton && backButton->Click()) return;
+    if (!backScene.empty()) {
+        GetWorld().LoadScene(backScene);
+    } else if (AdsMgr::ins) {
+        AdsMgr::ins->Quit();
+    } else {
+        Application::Quit();
+    }
+}
+
+static Registered<BackKey> kRegBackKey("BackKey");

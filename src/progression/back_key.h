@@ -1,0 +1,25 @@
+// BackKey: what the Escape / Android back key does on a screen. It closes the
+// first open panel of `panels` (the last listed first); otherwise it clicks
+// `backButton` when that button can be clicked (the result panel's way out);
+// otherwise it goes back to `backScene`, or, on the start screen (no
+// `backScene`), leaves the game through the ad manager's exit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+class BackKey : public Component {
+public:
+    std::vector<Ref<GameObject>> panels;
+    Ref<Button> backButton;
+    std::string backScene;  // empty: quit
+
+    // One press of the back key.
+    void Back();
+
+    void Update() override;
+    static void Describe(Fields<BackKey>& f);
+};

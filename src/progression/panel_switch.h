@@ -1,0 +1,17 @@
+// PanelSwitch: the button on its object opens (show) or closes a panel, such
+// as a dialog of the screen.
+#pragma once
+
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+class PanelSwitch : public Component {
+public:
+    Ref<GameObject> panel;
+    bool show = true;
+    void Awake() override;
+    static void Describe(Fields<PanelSwitch>& f) {
+        f("panel", &PanelSwitch::panel);
+        f("show", &PanelSwitch::show);
+    }
+};

@@ -1,0 +1,10 @@
+// ResetPrefs: the button on its object erases every saved preference, the
+// profile and shop records included.
+#pragma once
+
+#include "platform/registry.h"
+
+class ResetPrefs : public Component {
+public:
+    void Start() override;
+};

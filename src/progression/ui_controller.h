@@ -1,0 +1,19 @@
+// UIController: menu button handlers. The go-to-level button plays the
+// first level on its first press ever and opens the level list afterwards;
+// another button shows an interstitial; another opens the store page.
+#pragma once
+
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+class UIController : public Component {
+public:
+    Ref<GameObject> ratePanel;  // shown only while "showRate" >= 1 and "rateShowed" < 0
+
+    void GoToLevel();
+    void ShowAds();
+    void Rate();
+
+    void Start() override;
+    static void Describe(Fields<UIController>& f) { f("ratePanel", &UIController::ratePanel); }
+};
