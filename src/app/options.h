@@ -25,4 +25,4 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 const char* UsageText();
 
 // The scene the program opens when none is named.
-inline constexpr const char* kStartScene = "Scene_1";
+inline constexpr const char* kStartScene = "MainMenu";

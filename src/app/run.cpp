@@ -37,6 +37,13 @@ int RunProgram(const Options& opts) {
     host.channel = opts.channel;
     host.fill = opts.ads != "nofill";
     DesktopHost::Shared()->Configure(host);
+    // Under automation a web page the game opens (the store page) is recorded
+    // as a host call instead, so that no browser starts.
+    if (opts.automation)
+        Application::SetUrlOpener([](const std::string& url) {
+            DesktopHost::Shared()->OpenUrl(url);
+            return true;
+        });
 #endif
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen);

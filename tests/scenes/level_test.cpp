@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ads/ads_mgr.h"
+#include "foundation/sound_manager.h"
 #include "match/game_controller.h"
 #include "match/slow_down.h"
 #include "platform/animation.h"
@@ -53,6 +54,10 @@ protected:
         ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
         ASSERT_NE(Gc(), nullptr);
         ASSERT_NE(Tank(), nullptr);
+        // The level ships with live ads; these runs use the ad manager's test
+        // mode, where a revive video is granted at once.
+        ASSERT_TRUE(AdsMgr::ins);
+        AdsMgr::ins->isEditor = true;
     }
     GameController* Gc() { return world.Find("GameController")->GetComponent<GameController>(); }
     PlayerController* Tank() { return PlayerController::Instance.get(); }
@@ -188,8 +193,9 @@ TEST_F(LevelTest, StarsAndListenersAcrossRevives) {
     auto expectBoundOnce = [&] {
         EXPECT_EQ(next->onClick.ListenerCount(gc, "MainMenu"), 1);
         EXPECT_EQ(revive->onClick.ListenerCount(gc, "Revive"), 1);
-        EXPECT_EQ(next->onClick.ListenerCount(), 1);
-        EXPECT_EQ(revive->onClick.ListenerCount(), 1);
+        // Beside the click sound, nothing else is bound.
+        for (Button* b : {next, revive})
+            EXPECT_EQ(b->onClick.ListenerCount() - b->onClick.ListenerCount(b->GetComponent<ButtonSound>(), "Play"), 1);
     };
     gc->AddStar(2);
     gc->AddStar(2);

@@ -123,7 +123,7 @@ def hud_label(name, x_anchor, icon, t, pos):
 
 
 def button(name, sprite, label, pos):
-    return obj(name, None, [rect(C, C, C, pos, [250, 86]), img(sprite), {"type": "Button"}], [
+    return obj(name, None, [rect(C, C, C, pos, [250, 86]), img(sprite), {"type": "Button"}, {"type": "ButtonSound"}], [
         obj("Text", None, [rect([0, 0], [1, 1], C, [0, 4], [0, 0]), text(label, 34)])])
 
 
@@ -174,7 +174,11 @@ def main():
                                      {"type": "BoxCollider2D", "size": [60, 1], "friction": 0.9}], tag="undestroy"),
         player(),
         game_controller(),
-        obj("SDKManager", None, [{"type": "AdsMgr"}]),
+        # Live ads (tests that want the ad manager's test mode set it themselves).
+        obj("SDKManager", None, [{"type": "AdsMgr", "isEditor": False}]),
+        # Back: the result panel's way out when it is up, else the garage.
+        obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage",
+                               "backButton": "GameController/HUD/ResultPanel/Box/NextButton"}]),
         obj("Spawner"),
         obj("Game", None, [{"type": "Game", "levelData": "level_1", "backgroundController": "Background"}]),
     ]}
