@@ -1,0 +1,147 @@
+// The level list: one button per level scene among the assets, locked
+// beyond the unlocked level, the hint at level 2, and the scroll position
+// kept across visits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "../support/game_fixture.h"
+#include "progression/level_manager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game's assets with level scenes 1 to 8 (levels 2 to 8 are copies of
+// the first with their own number).
+class LevelSelectTest : public testsupport::GameFixture {
+protected:
+    static constexpr int kLevels = 8;
+    static inline fs::path assets;
+    static inline std::string realRoot;
+
+    static void SetUpTestSuite() {
+        realRoot = Assets::Root();
+        std::string pattern = (fs::temp_directory_path() / "skyguard-assets-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        assets = pattern;
+        fs::copy(realRoot, assets, fs::copy_options::recursive);
+        for (int n = 2; n <= kLevels; ++n)
+            std::ofstream(assets / "scenes" / ("Scene_" + std::to_string(n) + ".json"))
+                << R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":)" << n
+                << "}}}}";
+        Assets::SetRoot(assets.string());
+    }
+    static void TearDownTestSuite() {
+        Assets::SetRoot(realRoot);
+        std::error_code ec;
+        fs::remove_all(assets, ec);
+    }
+
+    void Enter() {
+        Load("Level");
+        Frames(1);
+    }
+    static std::string Button(int n) { return "LevelManager/Canvas/List/Content/Level" + std::to_string(n); }
+    ScrollRect* List() { return Get<ScrollRect>("LevelManager/Canvas/List"); }
+    bool HintShown() { return At("LevelManager/Canvas/List/Content/Hint")->ActiveSelf(); }
+};
+
+TEST_F(LevelSelectTest, OneButtonPerLevelScene) {
+    EXPECT_EQ(LevelManager::CountLevelScenes(), kLevels);
+    Enter();
+    for (int n = 1; n <= kLevels; ++n) {
+        ASSERT_NE(At(Button(n)), nullptr) << n;
+        EXPECT_EQ(LabelAt(Button(n) + "/Text"), std::to_string(n));
+        EXPECT_EQ(Get<SelectLevelButton>(Button(n))->levelButton, n);
+    }
+    EXPECT_EQ(At(Button(kLevels + 1)), nullptr);
+}
+
+// Which buttons work for the saved level, and when the hint shows.
+TEST_F(LevelSelectTest, UnlockedButtonsAndTheHint) {
+    struct Case {
+        int saved;  // 0: absent (first start)
+        int open;   // buttons 1..open work
+        bool hint;
+    } cases[] = {{0, 1, false}, {1, 1, false}, {2, 2, true}, {3, 3, false}, {99, kLevels, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        PrefsStore::DeleteAll();
+        if (c.saved) PrefsStore::SetInt("level", c.saved);
+        Enter();
+        for (int n = 1; n <= kLevels; ++n) {
+            SCOPED_TRACE(n);
+            const bool open = n <= c.open;
+            EXPECT_EQ(Get<::Button>(Button(n))->IsInteractable(), open);
+            EXPECT_EQ(At(Button(n) + "/Lock")->ActiveSelf(), !open);
+            const Color label = Get<Text>(Button(n) + "/Text")->color;
+            if (open)
+                EXPECT_EQ(label, (Color{1, 1, 1, 1}));
+            else
+                EXPECT_EQ(label, (Color{0.5f, 0.36f, 0.2f, 1}));
+        }
+        EXPECT_EQ(HintShown(), c.hint);
+    }
+}
+
+TEST_F(LevelSelectTest, AnOpenButtonStartsItsLevel) {
+    PrefsStore::SetInt("level", 3);
+    Enter();
+    EXPECT_FALSE(Click(Button(4)));
+    Frames(1);
+    EXPECT_EQ(world.ActiveSceneName(), "Level");
+    ASSERT_TRUE(Click(Button(3)));
+    Frames(1);
+    EXPECT_EQ(world.ActiveSceneName(), "Scene_3");
+}
+
+// The list opens at its left end; the position it last reported is stored
+// on leaving and restored on the next visit, also when that visit does not
+// scroll.
+TEST_F(LevelSelectTest, TheScrollPositionIsKeptAcrossVisits) {
+    Enter();
+    EXPECT_FLOAT_EQ(List()->HorizontalNormalizedPosition(), 0);
+    List()->SetHorizontalNormalizedPosition(0.6f);
+    Load("Garage");
+    EXPECT_FLOAT_EQ(PrefsStore::GetFloat("levelSlider"), 0.6f);
+    Enter();
+    EXPECT_NEAR(List()->HorizontalNormalizedPosition(), 0.6f, 1e-4);
+    Load("Garage");
+    EXPECT_NEAR(PrefsStore::GetFloat("levelSlider"), 0.6f, 1e-4);
+    Enter();
+    EXPECT_NEAR(List()->HorizontalNormalizedPosition(), 0.6f, 1e-4);
+}
+
+// A stored position that is not a number in [0, 1] puts the list at an end.
+TEST_F(LevelSelectTest, AStrangeStoredPositionIsClamped) {
+    struct Case {
+        float stored, shown;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0}, {-3, 0}, {7, 1},
+                 {std::numeric_limits<float>::infinity(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        LoadText(R"({"objects":[]})");  // the list of the last round stores its own position
+        PrefsStore::SetFloat("levelSlider", c.stored);
+        Enter();
+        EXPECT_FLOAT_EQ(List()->HorizontalNormalizedPosition(), c.shown);
+    }
+}
+
+// With the game's own assets: one button per level scene that ships.
+class ShippedLevelsTest : public testsupport::GameFixture {};
+
+TEST_F(ShippedLevelsTest, TheListHasAButtonForEachShippedLevel) {
+    int shipped = 0;
+    while (Assets::Exists("scenes/Scene_" + std::to_string(shipped + 1) + ".json")) ++shipped;
+    ASSERT_GE(shipped, 1);
+    Load("Level");
+    Frames(1);
+    auto* content = At("LevelManager/Canvas/List/Content");
+    EXPECT_EQ(static_cast<int>(content->GetComponentsInChildren<SelectLevelButton>().size()), shipped);
+}
+
+}  // namespace
