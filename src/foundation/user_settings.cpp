@@ -5,12 +5,19 @@
 #include "foundation/prefs_keys.h"
 #include "platform/audio.h"
 
+namespace {
+// The switch the mute was last set from: 1 on, 0 off, -1 not yet in this run.
+int g_applied = -1;
+}  // namespace
+
 bool UserSettings::StoredSoundOn() {
     return PrefsKeys::ReadInt(PrefsKeys::kSoundOn) > 0;
 }
 
 void UserSettings::ApplySound() {
-    Audio::SetMuted(!StoredSoundOn());
+    const bool on = StoredSoundOn();
+    g_applied = on ? 1 : 0;
+    Audio::SetMuted(!on);
 }
 
 void UserSettings::SetSoundOn(bool on) {
@@ -24,15 +31,10 @@ namespace {
 // mute follows it. Between changes the engine's mute is left alone.
 class SoundSwitch final : public EngineSystem {
 public:
+    SoundSwitch() { g_applied = -1; }  // a new run applies the switch in its first frame
     void PlatformEvents(World&) override {
-        const int stored = UserSettings::StoredSoundOn() ? 1 : 0;
-        if (stored == applied_) return;
-        applied_ = stored;
-        UserSettings::ApplySound();
+        if ((UserSettings::StoredSoundOn() ? 1 : 0) != g_applied) UserSettings::ApplySound();
     }
-
-private:
-    int applied_ = -1;
 };
 const bool kReg = (World::RegisterSystem(0, [] { return std::make_unique<SoundSwitch>(); }), true);
 }  // namespace
