@@ -154,12 +154,13 @@ def main_menu():
                             extra=[{"type": "SceneLink", "scene": "Tutorial"}], face="ui_round_orange")
     reset = round_button("ResetButton", "ui_icon_reset", "重置进度", [1, 0], [-200, 90],
                          extra=[{"type": "PanelSwitch", "panel": "MainMenu/Canvas/ResetDialog", "show": True}])
-    privacy = button("PrivacyButton", "ui_label_bg", "隐私政策", [0, 0], [130, 46], [200, 60], 28,
+    # The bottom edge's middle (x 320 to 960 of 1280) is left to the host's banner.
+    privacy = button("PrivacyButton", "ui_label_bg", "隐私政策", [0, 0], [112, 46], [184, 58], 28,
                      wired=calls("MainMenu", "MainMenu", "ButtonPrivateClicked"), pivot=C)
-    age = button("AgeButton", "ui_age_badge", "8+", [0, 0], [280, 50], [72, 72], 32,
+    age = button("AgeButton", "ui_age_badge", "8+", [0, 0], [262, 72], [64, 64], 30,
                  wired=calls("MainMenu", "MainMenu", "Button8plusClicked"), pivot=C,
-                 children=[obj("Caption", None, [rect([1, 0.5], [1, 0.5], [0, 0.5], [10, -4], [120, 34]),
-                                                 text("适龄提示", 24, WHITE, LEFT)])])
+                 children=[obj("Caption", None, [rect([0.5, 0], [0.5, 0], [0.5, 1], [0, -2], [110, 30]),
+                                                 text("适龄提示", 22)])])
     confirm = button("ConfirmButton", "ui_button_orange", "确定", C, [-140, -120], [230, 84], 36,
                      extra=[{"type": "ResetPrefs"},
                             {"type": "PanelSwitch", "panel": "MainMenu/Canvas/ResetDialog", "show": False}])
@@ -190,18 +191,18 @@ def bomber(x, y):
 
 def upgrade_row(i, name, badge, table):
     top = len(PRICES[table]) - 1
-    y = 120 - 80 * i
+    y = 92 - 72 * i
     path = f"Garage/Canvas/Upgrades/Line{i + 1}"
     slider = obj("Level", None, [at([0, 0.5], [196, 0], [160, 28], [0, 0.5]), img("ui_bar_bg"), {
         "type": "Slider", "minValue": 0, "maxValue": top, "wholeNumbers": True, "interactable": False,
         "fillRect": f"{path}/Level/Fill"}, {"type": "SliderController", "intType": i}], [
         obj("Fill", None, [rect([0, 0], [0, 1], [0, 0.5], [0, 0], [0, 0]), img("ui_bar_fill")])])
-    buy = obj("Buy", None, [at([1, 0.5], [-14, 0], [170, 60], [1, 0.5]), img("ui_button_green"), {"type": "Button"},
+    buy = obj("Buy", None, [at([1, 0.5], [-12, 0], [170, 54], [1, 0.5]), img("ui_button_green"), {"type": "Button"},
                             {"type": "ButtonSound"},
                             {"type": "UpgradeButton", "intType": i, "sliderController": f"{path}/Level"}], [
         obj("Star", None, [at([0, 0.5], [28, 3], [38, 38]), img("ui_star_icon", raycastTarget=False)]),
         obj("Text", None, [rect([0, 0], [1, 1], C, [20, 4], [-40, 0]), text("0", 30)])])
-    return obj(f"Line{i + 1}", None, [at([0.5, 0.5], [0, y], [556, 72]), img("ui_row_bg")], [
+    return obj(f"Line{i + 1}", None, [at([0.5, 0.5], [0, y], [556, 64]), img("ui_row_bg")], [
         obj("Badge", None, [at([0, 0.5], [44, 0], [56, 56], C), img(badge)]),
         obj("Name", None, [at([0, 0.5], [84, 0], [100, 50], [0, 0.5]), text(name, 30, BROWN, LEFT)]),
         slider, buy])
@@ -210,22 +211,23 @@ def upgrade_row(i, name, badge, table):
 def garage():
     rows = [upgrade_row(i, *line) for i, line in enumerate(LINES)]
     # The hint points at the damage line's buy button.
-    hint = obj("Hint", None, [at([1, 0.5], [-100, 200], [48, 60]), img("ui_hint_arrow"),
+    hint = obj("Hint", None, [at([1, 0.5], [-97, 170], [44, 56], C), img("ui_hint_arrow"),
                               {"type": "Animator", "controller": "hint_bob"}], active=False)
-    upgrades = obj("Upgrades", None, [at(C, [300, -18], [600, 520]), img("ui_panel_upgrades")],
+    upgrades = obj("Upgrades", None, [at(C, [300, -20], [600, 480]), img("ui_panel_upgrades")],
                    [label("Title", "升级", 44, [0.5, 1], [0, -12], [500, 70])] + rows + [hint])
     stars = obj("Stars", None, [at([1, 1], [-20, -16], [250, 64]), img("ui_label_bg")], [
         obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_star_icon")]),
         obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("星星: 0", 30, WHITE, LEFT)])])
     message = obj("Message", None, [at(C, [-300, 20], [420, 64]), img("ui_toast_bg"), text("", 30)], active=False)
-    reward = button("RewardButton", "ui_button_orange", None, [0, 0], [175, 64], [280, 96], pivot=C,
+    # The bottom edge's middle is left to the host's banner.
+    reward = button("RewardButton", "ui_button_orange", None, [0, 0], [170, 48], [280, 88], pivot=C,
                     wired=calls("Garage", "Garage", "RewardStars"), children=[
                         obj("Video", None, [at([0, 0.5], [44, 4], [56, 56]), img("ui_icon_video",
                                                                                  raycastTarget=False)]),
-                        obj("Text", None, [rect([0, 0], [1, 1], C, [0, 5], [-150, 0]), text("+ 100", 40)]),
+                        obj("Text", None, [rect([0, 0], [1, 1], C, [8, 5], [-150, 0]), text("+ 100", 38)]),
                         obj("Star", None, [at([1, 0.5], [-44, 4], [46, 46], C), img("ui_star_icon",
                                                                                    raycastTarget=False)])])
-    go = button("GoButton", "ui_button_green", "出发", [0, 0], [470, 64], [280, 96], 46, pivot=C,
+    go = button("GoButton", "ui_button_green", "出发", [1, 0], [-150, 48], [260, 88], 46, pivot=C,
                 wired=calls("UIController", "UIController", "GoToLevel"))
     back = round_button("BackButton", "ui_icon_back", None, [0, 1], [70, -66],
                         extra=[{"type": "SceneLink", "scene": "MainMenu"}])
@@ -276,7 +278,7 @@ def level_list():
                                {"type": "Animator", "controller": "hint_bob"}], active=False)])])
     back = round_button("BackButton", "ui_icon_back", None, [0, 1], [70, -66],
                         extra=[{"type": "SceneLink", "scene": "Garage"}])
-    tip = obj("Tip", None, [at([0.5, 0], [0, 70], [560, 60]), img("ui_label_bg"), text("左右滑动，选择关卡", 28)])
+    tip = obj("Tip", None, [at([0.5, 0], [0, 116], [500, 54], C), img("ui_label_bg"), text("左右滑动，选择关卡", 28)])
     return {"objects": scenery(None) + [
         obj("LevelManager", None, [{"type": "LevelManager", "scrollRect": "LevelManager/Canvas/List",
                                     "arrow": "LevelManager/Canvas/List/Content/Hint",
@@ -299,8 +301,8 @@ def level_button_template():
 def tutorial():
     def stick(name, x, caption, lines):
         return obj(name, None, [at(C, [x, 20], [300, 300]), {"type": "ControlTutorial"}], [
-            obj("Base", None, [at(C, [0, 40], [190, 190]), img("ui_joystick_base")], [
-                obj("Knob", None, [at(C, [0, 0], [80, 80]), img("ui_joystick_knob")])]),
+            obj("Base", None, [at(C, [0, 30], [170, 170]), img("ui_joystick_base")], [
+                obj("Knob", None, [at(C, [0, 0], [72, 72]), img("ui_joystick_knob")])]),
             label("Caption", caption, 32, C, [0, -82], [300, 44], BROWN),
             label("Line", lines, 24, C, [0, -118], [300, 36], INK)])
 
@@ -309,12 +311,12 @@ def tutorial():
         obj("Boss", None, [at(C, [50, 60], [150, 66]), img("boss")]),
         label("Caption", "收集星星", 32, C, [0, -82], [300, 44], BROWN),
         label("Line", "时间到后击败首领", 24, C, [0, -118], [300, 36], INK)])
-    box = obj("Box", None, [rect(C, C, C, [0, -20], [1000, 470]), img("ui_panel_wide")], [
+    box = obj("Box", None, [rect(C, C, C, [0, 0], [1000, 420]), img("ui_panel_wide")], [
         label("Title", "操作指南", 44, [0.5, 1], [0, -12], [800, 70]),
-        obj("Controls", None, [at(C, [0, -40], [960, 340])], [
+        obj("Controls", None, [at(C, [0, -30], [960, 320])], [
             stick("LeftStick", -320, "左摇杆", "左右移动坦克"), goal,
             stick("RightStick", 320, "右摇杆", "转动炮塔，自动开火")])])
-    footer = obj("Footer", None, [at([0.5, 0], [0, 46], [560, 60]), img("ui_label_bg"),
+    footer = obj("Footer", None, [at([0.5, 0], [0, 116], [500, 52], C), img("ui_label_bg"),
                                   text("即将进入第一关…", 30)])
     return {"objects": scenery(None) + [
         obj("Tutorial", None, [{"type": "Tutorial"}], [canvas("Canvas", [ribbon("玩法说明"), box, footer])]),
