@@ -218,7 +218,7 @@ def garage():
     stars = obj("Stars", None, [at([1, 1], [-20, -16], [250, 64]), img("ui_label_bg")], [
         obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_star_icon")]),
         obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("星星: 0", 30, WHITE, LEFT)])])
-    message = obj("Message", None, [at(C, [-300, 20], [420, 64]), img("ui_toast_bg"), text("", 30)], active=False)
+    message = obj("Message", None, [at(C, [-265, 20], [400, 64]), img("ui_toast_bg"), text("", 30)], active=False)
     # The bottom edge's middle is left to the host's banner.
     reward = button("RewardButton", "ui_button_orange", None, [0, 0], [170, 48], [280, 88], pivot=C,
                     wired=calls("Garage", "Garage", "RewardStars"), children=[
