@@ -97,4 +97,34 @@ inline constexpr std::array<KeyInfo, 15> kAll{{
 }
 [[nodiscard]] inline std::int32_t ReadInt(std::string_view key) { return ReadInt(key, IntDefault(key)); }
 
+// The saved progress proper, loaded together by the match controller and the
+// garage manager ("has key, then get int", 0 for an absent key, 1 for "level").
+struct SavedProgress {
+    std::int32_t stars = 0;
+    std::int32_t damage = 0, hp = 0, laser = 0, guns = 0, missiles = 0;
+    std::int32_t level = 1;
+    [[nodiscard]] static SavedProgress Load() {
+        SavedProgress p;
+        p.stars = ReadIntIfPresent(kStars, 0);
+        p.damage = ReadIntIfPresent(kDamage, 0);
+        p.hp = ReadIntIfPresent(kHp, 0);
+        p.laser = ReadIntIfPresent(kLaser, 0);
+        p.guns = ReadIntIfPresent(kGuns, 0);
+        p.missiles = ReadIntIfPresent(kMissiles, 0);
+        p.level = ReadIntIfPresent(kLevel, 1);
+        return p;
+    }
+    // Copies the values into a holder with fields of the same names.
+    template <class T>
+    void CopyTo(T& t) const {
+        t.stars = stars;
+        t.damage = damage;
+        t.hp = hp;
+        t.laser = laser;
+        t.guns = guns;
+        t.missiles = missiles;
+        t.level = level;
+    }
+};
+
 }  // namespace PrefsKeys

@@ -1,6 +1,7 @@
 // SoundManager and the interface click sound.
 #include "foundation/sound_manager.h"
 
+#include "foundation/own_button.h"
 #include "foundation/user_settings.h"
 #include "platform/ui.h"
 
@@ -48,11 +49,8 @@ void ButtonSound::Describe(Fields<ButtonSound>& f) {
 }
 
 void ButtonSound::Awake() {
-    auto* button = GetComponent<Button>();
-    if (!button) {
-        Log::Error("ButtonSound on \"" + transform->Path() + "\" needs a Button");
-        return;
-    }
+    Button* button = OwnButton(*this);
+    if (!button) return;
     button->onClick.RemoveListener(this, "Play");
     button->onClick.AddListener(this, "Play", [this] {
         if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySFX(clip, volume);

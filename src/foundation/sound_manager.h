@@ -14,9 +14,9 @@
 
 class SoundManager : public Singleton<SoundManager> {
 public:
-    Ref<AudioSource> sfxAS;               // the source the effects play on
+    Ref<AudioSource> sfxAS;  // the source the effects play on
     std::string resourceFolder = "Sounds";
-    std::vector<std::string> list;        // not used by the code
+    std::vector<std::string> list;  // not used by the code
 
     // Plays the clip named `key` once at `volume`; plays overlap.
     void PlaySFX(const std::string& key, float volume);

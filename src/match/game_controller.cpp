@@ -79,16 +79,7 @@ void GameController::Awake() {
     UpdatePrefs();
 }
 
-void GameController::UpdatePrefs() {
-    using namespace PrefsKeys;
-    stars = ReadIntIfPresent(kStars, 0);
-    damage = ReadIntIfPresent(kDamage, 0);
-    hp = ReadIntIfPresent(kHp, 0);
-    laser = ReadIntIfPresent(kLaser, 0);
-    guns = ReadIntIfPresent(kGuns, 0);
-    missiles = ReadIntIfPresent(kMissiles, 0);
-    level = ReadIntIfPresent(kLevel, 1);
-}
+void GameController::UpdatePrefs() { PrefsKeys::SavedProgress::Load().CopyTo(*this); }
 
 Routine GameController::Timer() {
     // Only seconds with the tank on the field count: while it is destroyed

@@ -40,38 +40,39 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     UpdatePrefs();
-    for (Direction d : {Direction::Damage, Direction::Hp, Direction::Laser, Direction::Guns, Direction::Missiles})
+    for (Direction d :
+         {Direction::Damage, Direction::Hp, Direction::Laser, Direction::Guns, Direction::Missiles})
         if (LineOf(d)->prices->empty())
-            Log::Error(std::string("GameManager on \"") + transform->Path() + "\": the price table " + LineOf(d)->name +
+            Log::Error(std::string("GameManager on \"") + transform->Path() +
+                       "\": the price table " + LineOf(d)->name +
                        " has no entries, so that line cannot be bought");
     if (!arrow) return;
     const auto& p = damagePrice;
     const std::int32_t top = static_cast<std::int32_t>(p.size()) - 1;
-    const bool affordable =
-        !p.empty() && damage < top && stars >= p[static_cast<std::size_t>(std::clamp(damage + 1, 0, top))];
+    const bool affordable = !p.empty() && damage < top &&
+                            stars >= p[static_cast<std::size_t>(std::clamp(damage + 1, 0, top))];
     arrow->SetActive(affordable);
 }
 
 void GameManager::UpdatePrefs() {
-    using namespace PrefsKeys;
-    stars = ReadIntIfPresent(kStars, 0);
-    damage = ReadIntIfPresent(kDamage, 0);
-    hp = ReadIntIfPresent(kHp, 0);
-    laser = ReadIntIfPresent(kLaser, 0);
-    guns = ReadIntIfPresent(kGuns, 0);
-    missiles = ReadIntIfPresent(kMissiles, 0);
-    level = ReadIntIfPresent(kLevel, 1);
-    if (PrefsStore::HasKey(kMissiles)) Log::Info("start guns " + std::to_string(missiles));
+    PrefsKeys::SavedProgress::Load().CopyTo(*this);
+    if (PrefsStore::HasKey(PrefsKeys::kMissiles))
+        Log::Info("start guns " + std::to_string(missiles));
     if (scoreText) scoreText->text = "星星: " + std::to_string(stars);
 }
 
 std::optional<GameManager::Line> GameManager::LineOf(Direction d) {
     switch (d) {
-        case Direction::Damage: return Line{&damage, &damagePrice, "damage", "Damage ", "damagePrice"};
-        case Direction::Hp: return Line{&hp, &hpPrice, "hp", "Hp  ", "hpPrice"};
-        case Direction::Laser: return Line{&laser, &laserPrice, "laser", "Laser ", "laserPrice"};
-        case Direction::Guns: return Line{&guns, &gunsPrice, "guns", nullptr, "gunsPrice"};
-        case Direction::Missiles: return Line{&missiles, &missilesPrice, "missiles", "Missiles ", "missilesPrice"};
+        case Direction::Damage:
+            return Line{&damage, &damagePrice, "damage", "Damage ", "damagePrice"};
+        case Direction::Hp:
+            return Line{&hp, &hpPrice, "hp", "Hp  ", "hpPrice"};
+        case Direction::Laser:
+            return Line{&laser, &laserPrice, "laser", "Laser ", "laserPrice"};
+        case Direction::Guns:
+            return Line{&guns, &gunsPrice, "guns", nullptr, "gunsPrice"};
+        case Direction::Missiles:
+            return Line{&missiles, &missilesPrice, "missiles", "Missiles ", "missilesPrice"};
     }
     return std::nullopt;
 }
@@ -113,13 +114,15 @@ std::optional<std::int32_t> GameManager::ShownPrice(Direction d) {
     if (!line || line->prices->empty()) return std::nullopt;
     const auto& p = *line->prices;
     const std::int64_t next = std::int64_t{*line->level} + 1;
-    return p[static_cast<std::size_t>(std::clamp<std::int64_t>(next, 0, static_cast<std::int64_t>(p.size()) - 1))];
+    return p[static_cast<std::size_t>(
+        std::clamp<std::int64_t>(next, 0, static_cast<std::int64_t>(p.size()) - 1))];
 }
 
 void GameManager::Toast(const std::string& message) {
     if (Utils::AndroidPlatform() && !PluginReady) {
         JavaClass player = Java::FindClass(kJavaPlayerClass);
-        JavaObject activity = player ? Java::GetStaticObject(player, kJavaActivityField) : JavaObject{};
+        JavaObject activity =
+            player ? Java::GetStaticObject(player, kJavaActivityField) : JavaObject{};
         plugin = Java::New("com.pelmora.utilslibrary.Utils");
         if (plugin && Java::Call(plugin, "SetActivity", {JavaArg(activity)})) PluginReady = true;
     }

@@ -28,7 +28,7 @@ public:
     std::int32_t level = 1;
     // ---- tuning
     std::vector<std::int32_t> gunsPrice, damagePrice, hpPrice, laserPrice, missilesPrice;
-    Ref<Text> scoreText;   // the stars
+    Ref<Text> scoreText;    // the stars
     Ref<GameObject> arrow;  // hint shown on entry when the damage upgrade is affordable
 
     static inline Ref<GameManager> Instance;  // the garage manager made last

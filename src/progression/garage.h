@@ -11,9 +11,9 @@
 
 class Garage : public Component {
 public:
-    Ref<Text> rewardStarsText;  // the offer, "+ N"
-    Ref<Text> starsText;        // the new total after a reward
-    Ref<Text> messageText;      // the message line
+    Ref<Text> rewardStarsText;           // the offer, "+ N"
+    Ref<Text> starsText;                 // the new total after a reward
+    Ref<Text> messageText;               // the message line
     static inline Ref<Garage> Instance;  // the garage made last
     std::int32_t rewardStars = 0;        // stars per completed video, fixed for the visit
     RoutineId delay = 0;                 // the message line's hide routine

@@ -26,7 +26,9 @@ void LevelManager::Describe(Fields<LevelManager>& f) {
     f("scrollRectValue", &LevelManager::scrollRectValue);
 }
 
-std::string LevelManager::SceneName(std::int32_t n) { return "Scene_" + std::to_string(n); }
+std::string LevelManager::SceneName(std::int32_t n) {
+    return "Scene_" + std::to_string(n);
+}
 
 std::int32_t LevelManager::CountLevelScenes() {
     std::int32_t n = 0;
@@ -34,9 +36,13 @@ std::int32_t LevelManager::CountLevelScenes() {
     return n;
 }
 
-void LevelManager::GetLevel() { level = PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, 1); }
+void LevelManager::GetLevel() {
+    level = PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, 1);
+}
 
-void LevelManager::Awake() { BuildList(); }
+void LevelManager::Awake() {
+    BuildList();
+}
 
 // One copy of the button template per level scene, side by side in the
 // list's content, which is made as wide as they need; a short list is centred
@@ -45,14 +51,16 @@ void LevelManager::BuildList() {
     if (!buttonTemplate) return;
     RectTransform* content = scrollRect ? scrollRect->content.get() : nullptr;
     if (!content) {
-        Log::Error("LevelManager on \"" + transform->Path() + "\": the scroll view has no content for the buttons");
+        Log::Error("LevelManager on \"" + transform->Path() +
+                   "\": the scroll view has no content for the buttons");
         return;
     }
     const std::int32_t count = CountLevelScenes();
     if (count == 0) Log::Warning("LevelManager: no level scenes (scenes/Scene_1.json) were found");
     auto* tmplRect = buttonTemplate->GetComponent<RectTransform>();
     const float width = tmplRect ? tmplRect->sizeDelta.x : 0;
-    const float needed = 2 * listPadding + width + static_cast<float>(std::max(count - 1, 0)) * buttonSpacing;
+    const float needed =
+        2 * listPadding + width + static_cast<float>(std::max(count - 1, 0)) * buttonSpacing;
     RectTransform* view = scrollRect->ViewRect();
     const float viewWidth = view ? view->Size().x : needed;
     content->anchorMin = {0, 0};
@@ -67,7 +75,8 @@ void LevelManager::BuildList() {
         copy->name = "Level" + std::to_string(n);
         if (auto* rt = copy->GetComponent<RectTransform>()) {
             rt->anchorMin = rt->anchorMax = {0, 0.5f};
-            rt->anchoredPosition = {start + static_cast<float>(n - 1) * buttonSpacing, rt->anchoredPosition.y};
+            rt->anchoredPosition = {start + static_cast<float>(n - 1) * buttonSpacing,
+                                    rt->anchoredPosition.y};
         }
         if (auto* b = copy->GetComponent<SelectLevelButton>()) b->levelButton = n;
     }
@@ -76,8 +85,9 @@ void LevelManager::BuildList() {
     if (arrow && arrow->transform->Parent() == content->transform && count > 0)
         if (auto* rt = arrow->GetComponent<RectTransform>()) {
             rt->anchorMin = rt->anchorMax = {0, 0.5f};
-            rt->anchoredPosition = {start + static_cast<float>(std::min(count, 2) - 1) * buttonSpacing,
-                                    rt->anchoredPosition.y};
+            rt->anchoredPosition = {
+                start + static_cast<float>(std::min(count, 2) - 1) * buttonSpacing,
+                rt->anchoredPosition.y};
         }
 }
 
@@ -91,7 +101,8 @@ void LevelManager::Start() {
         // The restored position counts as reported, so a visit without
         // scrolling keeps it.
         scrollRectValue = saved;
-        scrollRect->onValueChanged.AddListener(this, "Scrolled", [this](Vec2 p) { scrollRectValue = p.x; });
+        scrollRect->onValueChanged.AddListener(this, "Scrolled",
+                                               [this](Vec2 p) { scrollRectValue = p.x; });
     }
     if (arrow) arrow->SetActive(PrefsKeys::ReadInt(PrefsKeys::kLevel, 1) == 2);
     started_ = true;
@@ -111,7 +122,8 @@ void SelectLevelButton::Start() {
     GameObject* o = GetWorld().Find("LevelManager");
     levelManager = o ? o->GetComponent<LevelManager>() : nullptr;
     if (!levelManager) {
-        Log::Error("SelectLevelButton on \"" + transform->Path() + "\": no LevelManager in the scene");
+        Log::Error("SelectLevelButton on \"" + transform->Path() +
+                   "\": no LevelManager in the scene");
         return;
     }
     levelManager->GetLevel();

@@ -15,13 +15,13 @@
 
 class LevelManager : public Component {
 public:
-    Ref<ScrollRect> scrollRect;       // the list of level buttons
-    Ref<GameObject> arrow;            // hint
-    Ref<GameObject> buttonTemplate;   // one level button, copied into the list for each level
-    float buttonSpacing = 230;        // reference pixels from one button's centre to the next
-    float listPadding = 60;           // reference pixels before the first and after the last button
-    std::int32_t level = 0;           // highest unlocked level, loaded by GetLevel
-    float scrollRectValue = 0;        // the last horizontal position the list reported
+    Ref<ScrollRect> scrollRect;      // the list of level buttons
+    Ref<GameObject> arrow;           // hint
+    Ref<GameObject> buttonTemplate;  // one level button, copied into the list for each level
+    float buttonSpacing = 230;       // reference pixels from one button's centre to the next
+    float listPadding = 60;          // reference pixels before the first and after the last button
+    std::int32_t level = 0;          // highest unlocked level, loaded by GetLevel
+    float scrollRectValue = 0;       // the last horizontal position the list reported
 
     // `level` = "level" if it exists, else 1.
     void GetLevel();

@@ -1,11 +1,10 @@
 #include "progression/panel_switch.h"
 
+#include "foundation/own_button.h"
+
 void PanelSwitch::Awake() {
-    auto* button = GetComponent<Button>();
-    if (!button) {
-        Log::Error("PanelSwitch on \"" + transform->Path() + "\" needs a Button");
-        return;
-    }
+    Button* button = OwnButton(*this);
+    if (!button) return;
     button->onClick.RemoveListener(this, "Switch");
     button->onClick.AddListener(this, "Switch", [this] {
         if (panel) panel->SetActive(show);

@@ -1,14 +1,11 @@
 #include "progression/reset_prefs.h"
 
+#include "foundation/own_button.h"
 #include "platform/prefs.h"
-#include "platform/ui.h"
 
 void ResetPrefs::Start() {
-    auto* button = GetComponent<Button>();
-    if (!button) {
-        Log::Error("ResetPrefs on \"" + transform->Path() + "\" needs a Button");
-        return;
-    }
+    Button* button = OwnButton(*this);
+    if (!button) return;
     button->onClick.AddListener(this, "DeleteAll", [] { PrefsStore::DeleteAll(); });
 }
 

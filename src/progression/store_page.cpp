@@ -7,8 +7,12 @@
 namespace {
 constexpr std::size_t kMaxPart = 255;
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct StoreSetting {
     std::string address;
@@ -38,7 +42,8 @@ bool IsStoreAddress(std::string_view a) {
         for (char c : port)
             if (!IsDigit(c)) return false;
     }
-    if (host.empty() || host.front() == '.' || host.back() == '.' || host.front() == '-') return false;
+    if (host.empty() || host.front() == '.' || host.back() == '.' || host.front() == '-')
+        return false;
     for (char c : host)
         if (!IsAlpha(c) && !IsDigit(c) && c != '.' && c != '-') return false;
     return host.find("..") == std::string_view::npos;
@@ -61,7 +66,8 @@ bool IsPackageId(std::string_view id) {
     return names >= 2;
 }
 
-std::optional<std::string> Page(std::string_view storeAddress, std::string_view packageId, std::string& error) {
+std::optional<std::string> Page(std::string_view storeAddress, std::string_view packageId,
+                                std::string& error) {
     if (!IsStoreAddress(storeAddress)) {
         error = "the store address \"" + Shown(storeAddress) + "\" is not https:// and a host name";
         return std::nullopt;
@@ -93,7 +99,8 @@ std::optional<std::string> StoreAddress(std::string& error) {
 bool Open() {
     std::string error;
     std::optional<std::string> address = StoreAddress(error);
-    std::optional<std::string> page = address ? Page(*address, Application::Identifier(), error) : std::nullopt;
+    std::optional<std::string> page =
+        address ? Page(*address, Application::Identifier(), error) : std::nullopt;
     if (!page) {
         Log::Error("store page refused: " + error);
         return false;

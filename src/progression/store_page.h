@@ -20,8 +20,8 @@ inline constexpr const char* kSettingPath = "data/store.json";
 // a letter, at least two of them ("com.pelmora.skyguard").
 [[nodiscard]] bool IsPackageId(std::string_view id);
 // The page for `storeAddress` and `packageId`; none with the reason in `error`.
-[[nodiscard]] std::optional<std::string> Page(std::string_view storeAddress, std::string_view packageId,
-                                              std::string& error);
+[[nodiscard]] std::optional<std::string> Page(std::string_view storeAddress,
+                                              std::string_view packageId, std::string& error);
 // The store address of the build's setting; none with the reason in `error`.
 [[nodiscard]] std::optional<std::string> StoreAddress(std::string& error);
 // Opens the app's page from the setting and the app's identifier; false

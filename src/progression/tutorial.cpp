@@ -8,7 +8,9 @@ void Tutorial::Start() {
     Invoke([this] { GotoLevel1(); }, kTutorialSeconds);
 }
 
-void Tutorial::GotoLevel1() { GetWorld().LoadScene("Scene_1"); }
+void Tutorial::GotoLevel1() {
+    GetWorld().LoadScene("Scene_1");
+}
 
 static Registered<Tutorial> kRegTutorial("Tutorial");
 static Registered<ControlTutorial> kRegControlTutorial("ControlTutorial");

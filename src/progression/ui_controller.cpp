@@ -21,7 +21,9 @@ void UIController::ShowAds() {
     if (AdsMgr::ins) AdsMgr::ins->RequestNativeInterstitialAd(nullptr);
 }
 
-void UIController::Rate() { StorePage::Open(); }
+void UIController::Rate() {
+    StorePage::Open();
+}
 
 static Registered<UIController> kRegUIController("UIController");
 static const UiMethod<UIController> kGoToLevel("GoToLevel", &UIController::GoToLevel);

@@ -1,9 +1,15 @@
 #include "progression/upgrade_button.h"
 
 namespace {
-GameManager* FindGameManager(World& w) {
-    GameObject* o = w.Find("GameManager");
-    return o ? o->GetComponent<GameManager>() : nullptr;
+// The scene's garage manager, on the object "GameManager"; none, after an
+// error line naming `who`, when the scene has none.
+GameManager* FindGameManager(Component& who) {
+    GameObject* o = who.GetWorld().Find("GameManager");
+    auto* gm = o ? o->GetComponent<GameManager>() : nullptr;
+    if (!gm)
+        Log::Error(std::string(who.TypeName()) + " on \"" + who.transform->Path() +
+                   "\": no GameManager in the scene");
+    return gm;
 }
 }  // namespace
 
@@ -13,11 +19,8 @@ void SliderController::Describe(Fields<SliderController>& f) {
 }
 
 void SliderController::UpdateSlider() {
-    gameManager = FindGameManager(GetWorld());
-    if (!gameManager) {
-        Log::Error("SliderController on \"" + transform->Path() + "\": no GameManager in the scene");
-        return;
-    }
+    gameManager = FindGameManager(*this);
+    if (!gameManager) return;
     gameManager->UpdatePrefs();
     auto* slider = GetComponent<Slider>();
     if (!slider) {
@@ -40,11 +43,8 @@ void UpgradeButton::Describe(Fields<UpgradeButton>& f) {
 }
 
 void UpgradeButton::Start() {
-    gameManager = FindGameManager(GetWorld());
-    if (!gameManager) {
-        Log::Error("UpgradeButton on \"" + transform->Path() + "\": no GameManager in the scene");
-        return;
-    }
+    gameManager = FindGameManager(*this);
+    if (!gameManager) return;
     gameManager->UpdatePrefs();
     UpdateUpgradeButton();
     auto* button = GetComponent<Button>();

@@ -20,7 +20,7 @@ public:
 class UpgradeButton : public Component {
 public:
     Direction intType = Direction::Damage;
-    Ref<GameManager> gameManager;  // found before the first frame
+    Ref<GameManager> gameManager;            // found before the first frame
     Ref<SliderController> sliderController;  // the same line's slider
 
     // Refreshes the line's slider (and with it the saved progress) and the price label.

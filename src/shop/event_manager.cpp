@@ -6,7 +6,8 @@ void EventManager::AddListener(GameEvent Event_Type, OnEvent Listener) {
     Listeners[Event_Type].push_back(std::move(Listener));
 }
 
-void EventManager::PostNotification(GameEvent Event_Type, Component* Sender, const std::any& Param) {
+void EventManager::PostNotification(GameEvent Event_Type, Component* Sender,
+                                    const std::any& Param) {
     auto it = Listeners.find(Event_Type);
     if (it == Listeners.end()) return;
     // Listeners may subscribe or unsubscribe while they run.
@@ -21,7 +22,9 @@ void EventManager::RemoveEvent(GameEvent Event_Type, const OnEvent& onEvent) {
     if (auto hit = std::find(list.begin(), list.end(), onEvent); hit != list.end()) list.erase(hit);
 }
 
-void EventManager::RemoveEvent(GameEvent Event_Type) { Listeners.erase(Event_Type); }
+void EventManager::RemoveEvent(GameEvent Event_Type) {
+    Listeners.erase(Event_Type);
+}
 
 void EventManager::RemoveRedundancies() {
     std::map<GameEvent, std::vector<OnEvent>> kept;
@@ -34,7 +37,8 @@ void EventManager::RemoveRedundancies() {
 }
 
 void EventManager::Awake() {
-    sceneListener_ = GetWorld().AddSceneLoadedListener([this](const std::string&) { RemoveRedundancies(); });
+    sceneListener_ =
+        GetWorld().AddSceneLoadedListener([this](const std::string&) { RemoveRedundancies(); });
 }
 
 void EventManager::OnDestroy() {

@@ -6,14 +6,17 @@
 #include "platform/json.h"
 #include "shop/event_manager.h"
 
-void Profile::Awake() { LoadData(); }
+void Profile::Awake() {
+    LoadData();
+}
 
 void Profile::LoadData() {
     data = UserData{};
     if (PrefsStore::HasKey(SAVE_NAME)) {
         // Text that is not a readable record (not an object, wrong types, too
         // long) starts a fresh one without a word.
-        if (std::optional<UserData> rec = JsonRecord::Read<UserData>(PrefsStore::GetString(SAVE_NAME)))
+        if (std::optional<UserData> rec =
+                JsonRecord::Read<UserData>(PrefsStore::GetString(SAVE_NAME)))
             data = std::move(*rec);
     } else {
         Log::Warning("Init game data!");
@@ -21,7 +24,9 @@ void Profile::LoadData() {
     Initialized = true;
 }
 
-void Profile::SaveData() { PrefsStore::SetString(SAVE_NAME, JsonRecord::Write(data)); }
+void Profile::SaveData() {
+    PrefsStore::SetString(SAVE_NAME, JsonRecord::Write(data));
+}
 
 void Profile::Update() {
     if (!needSave) return;
@@ -42,7 +47,8 @@ void Profile::OnApplicationQuit() {
 void Profile::SetCoins(std::int32_t coins) {
     data.coins = coins;
     Changed();
-    if (EventManager* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
+    if (EventManager* bus = EventManager::Instance())
+        bus->PostNotification(GameEvent::OnCoinChange, this);
 }
 
 void Profile::SetLevel(std::int32_t level) {
@@ -56,7 +62,8 @@ void Profile::SetCurrentSkin(PlayerSkin skin) {
 }
 
 bool Profile::OwnedSkin(PlayerSkin playerSkin) const {
-    return std::find(data.ownedSkins.begin(), data.ownedSkins.end(), playerSkin) != data.ownedSkins.end();
+    return std::find(data.ownedSkins.begin(), data.ownedSkins.end(), playerSkin) !=
+           data.ownedSkins.end();
 }
 
 void Profile::UnlockSkin(PlayerSkin playerSkin) {

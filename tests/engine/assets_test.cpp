@@ -11,8 +11,8 @@ TEST(AssetsTest, ExistsOnlyForRegularFilesInsideTheRoot) {
         bool exists;
     } cases[] = {
         {"scenes/Scene_1.json", true},
-        {"scenes/Scene_0.json", false},   // no such file
-        {"scenes", false},                // a folder
+        {"scenes/Scene_0.json", false},            // no such file
+        {"scenes", false},                         // a folder
         {"../assets/scenes/Scene_1.json", false},  // leaves the root
         {"/etc/hostname", false},
         {"scenes//Scene_1.json", false},

@@ -91,7 +91,8 @@ TEST_F(SoundTest, SetSoundOnWritesTheSwitchAndMutesAtOnce) {
 }
 
 TEST_F(SoundTest, InterfaceButtonsClickThroughTheSoundManager) {
-    LoadText(R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"},{"type":"RectTransform"}],
+    LoadText(
+        R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"},{"type":"RectTransform"}],
         "children":[{"name":"Ok","components":[{"type":"RectTransform"},{"type":"Image"},{"type":"Button"},
         {"type":"ButtonSound","volume":0.8}]}]}]})");
     ASSERT_TRUE(Click("Canvas/Ok"));

@@ -27,7 +27,9 @@ protected:
         AdsMgr::ins->isEditor = !liveAds;
         Frames(1);
     }
-    static std::string Line(int line) { return "Garage/Canvas/Upgrades/Line" + std::to_string(line + 1); }
+    static std::string Line(int line) {
+        return "Garage/Canvas/Upgrades/Line" + std::to_string(line + 1);
+    }
     bool Buy(int line) { return Click(Line(line) + "/Buy"); }
     std::string Price(int line) { return LabelAt(Line(line) + "/Buy/Text"); }
     float SliderValue(int line) { return Get<Slider>(Line(line) + "/Level")->Value(); }
@@ -38,7 +40,9 @@ protected:
         return m->GetComponent<Text>()->text;
     }
     std::string StarsLabel() { return LabelAt("Garage/Canvas/Stars/Text"); }
-    static int Saved(const char* key) { return PrefsStore::HasKey(key) ? PrefsStore::GetInt(key) : -999; }
+    static int Saved(const char* key) {
+        return PrefsStore::HasKey(key) ? PrefsStore::GetInt(key) : -999;
+    }
 };
 
 // Line numbers as the scene has them: damage 0, hp 1, laser 2, guns 3, missiles 4.
@@ -108,9 +112,10 @@ TEST_F(GarageTest, PurchasesLogTheStarsAndTheLine) {
     Buy(4);  // missiles: 80 > 50, refused
     std::vector<std::string> lines;
     for (const auto& l : log.Lines())  // each refresh reloads, and says "start guns" again
-        if (l.level == LogLevel::Info && l.text.rfind("start guns", 0) != 0) lines.push_back(l.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Stars 80", "Hp  1", "Stars 50", "Damage 1", "Stars 50",
-                                               "Missiles 0"}));
+        if (l.level == LogLevel::Info && l.text.rfind("start guns", 0) != 0)
+            lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Stars 80", "Hp  1", "Stars 50", "Damage 1",
+                                               "Stars 50", "Missiles 0"}));
 }
 
 // A second message replaces the first and restarts the two seconds.
@@ -132,7 +137,8 @@ TEST_F(GarageTest, TheHintShowsWhenDamageIsAffordable) {
     struct Case {
         int stars, damage;
         bool shown;
-    } cases[] = {{30, 0, true}, {29, 0, false}, {100000, 9, false}, {1000, 8, true}, {100000, 20, false}};
+    } cases[] = {
+        {30, 0, true}, {29, 0, false}, {100000, 9, false}, {1000, 8, true}, {100000, 20, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stars << " stars, damage " << c.damage);
         Enter({{"stars", c.stars}, {"damage", c.damage}});
@@ -183,7 +189,8 @@ TEST_F(GarageTest, ALiveRewardWaitsForTheHost) {
     ASSERT_TRUE(Click("Garage/Canvas/RewardButton"));
     Frames(1);
     EXPECT_EQ(Saved("stars"), 10);
-    world.HostMessages().Post("SDKManager", "onAdComplete", R"({"type":"reward","param":"101","msg":"complete"})");
+    world.HostMessages().Post("SDKManager", "onAdComplete",
+                              R"({"type":"reward","param":"101","msg":"complete"})");
     Frames(1);
     EXPECT_EQ(Saved("stars"), 110);
     EXPECT_EQ(StarsLabel(), "星星 110");

@@ -31,8 +31,8 @@ protected:
         fs::copy(realRoot, assets, fs::copy_options::recursive);
         for (int n = 2; n <= kLevels; ++n)
             std::ofstream(assets / "scenes" / ("Scene_" + std::to_string(n) + ".json"))
-                << R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":)" << n
-                << "}}}}";
+                << R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":)"
+                << n << "}}}}";
         Assets::SetRoot(assets.string());
     }
     static void TearDownTestSuite() {
@@ -45,7 +45,9 @@ protected:
         Load("Level");
         Frames(1);
     }
-    static std::string Button(int n) { return "LevelManager/Canvas/List/Content/Level" + std::to_string(n); }
+    static std::string Button(int n) {
+        return "LevelManager/Canvas/List/Content/Level" + std::to_string(n);
+    }
     ScrollRect* List() { return Get<ScrollRect>("LevelManager/Canvas/List"); }
     bool HintShown() { return At("LevelManager/Canvas/List/Content/Hint")->ActiveSelf(); }
 };
@@ -120,7 +122,9 @@ TEST_F(LevelSelectTest, TheScrollPositionIsKeptAcrossVisits) {
 TEST_F(LevelSelectTest, AStrangeStoredPositionIsClamped) {
     struct Case {
         float stored, shown;
-    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0}, {-3, 0}, {7, 1},
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0},
+                 {-3, 0},
+                 {7, 1},
                  {std::numeric_limits<float>::infinity(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -141,7 +145,8 @@ TEST_F(ShippedLevelsTest, TheListHasAButtonForEachShippedLevel) {
     Load("Level");
     Frames(1);
     auto* content = At("LevelManager/Canvas/List/Content");
-    EXPECT_EQ(static_cast<int>(content->GetComponentsInChildren<SelectLevelButton>().size()), shipped);
+    EXPECT_EQ(static_cast<int>(content->GetComponentsInChildren<SelectLevelButton>().size()),
+              shipped);
 }
 
 }  // namespace

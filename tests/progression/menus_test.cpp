@@ -10,11 +10,11 @@
 #include "../support/game_fixture.h"
 #include "ads/ads_mgr.h"
 #include "foundation/utils.h"
+#include "match/game_controller.h"
+#include "platform/audio.h"
 #include "progression/main_menu.h"
 #include "progression/store_page.h"
 #include "progression/ui_controller.h"
-#include "match/game_controller.h"
-#include "platform/audio.h"
 #include "shop/profile.h"
 
 namespace {
@@ -106,7 +106,8 @@ TEST_F(MenusTest, ThePrivacyButtonsOpenTheHostsDialogs) {
         ASSERT_TRUE(Click("MainMenu/Canvas/PrivacyButton"));
         ASSERT_TRUE(Click("MainMenu/Canvas/AgeButton"));
         const std::vector<std::string> expected =
-            live ? std::vector<std::string>{"activity.showPrivacyDialog(0)", "activity.showPrivacyDialog(1)"}
+            live ? std::vector<std::string>{"activity.showPrivacyDialog(0)",
+                                            "activity.showPrivacyDialog(1)"}
                  : std::vector<std::string>{};
         EXPECT_EQ(host.With("activity.showPrivacyDialog"), expected);
     }
@@ -136,7 +137,8 @@ TEST_F(MenusTest, TheRatingPanelOfTheMenuButtons) {
     struct Case {
         int showRate, rateShowed;  // -100: absent
         bool shown;
-    } cases[] = {{-100, -100, false}, {1, -100, true}, {0, -100, false}, {3, -1, true}, {1, 0, false}};
+    } cases[] = {
+        {-100, -100, false}, {1, -100, true}, {0, -100, false}, {3, -1, true}, {1, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.showRate << " " << c.rateShowed);
         PrefsStore::DeleteAll();
@@ -186,10 +188,14 @@ protected:
     std::vector<bool> Lit() {
         std::vector<bool> lit;
         for (int i = 1; i <= 5; ++i)
-            lit.push_back(At(std::string(kContent) + "/Box/StarGroup/Star" + std::to_string(i) + "/Lit")->ActiveSelf());
+            lit.push_back(
+                At(std::string(kContent) + "/Box/StarGroup/Star" + std::to_string(i) + "/Lit")
+                    ->ActiveSelf());
         return lit;
     }
-    bool Star(int i) { return Click(std::string(kContent) + "/Box/StarGroup/Star" + std::to_string(i + 1)); }
+    bool Star(int i) {
+        return Click(std::string(kContent) + "/Box/StarGroup/Star" + std::to_string(i + 1));
+    }
     static constexpr const char* kContent = "Garage/Canvas/RatePrompt/Content";
 };
 
@@ -197,7 +203,11 @@ TEST_F(RateTest, ThePromptShowsOnlyAtProfileLevelEight) {
     struct Case {
         int level;
         bool answered, shown;
-    } cases[] = {{8, false, true}, {7, false, false}, {9, false, false}, {1, false, false}, {8, true, false}};
+    } cases[] = {{8, false, true},
+                 {7, false, false},
+                 {9, false, false},
+                 {1, false, false},
+                 {8, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.answered);
         EnterAt(c.level, c.answered);
@@ -262,7 +272,9 @@ TEST_F(MenusTest, ResetErasesAllSavedProgress) {
     Enter("Garage");
     EXPECT_EQ(LabelAt("Garage/Canvas/Stars/Text"), "星星: 0");
     for (int line = 1; line <= 5; ++line)
-        EXPECT_EQ(Get<Slider>("Garage/Canvas/Upgrades/Line" + std::to_string(line) + "/Level")->Value(), 0);
+        EXPECT_EQ(
+            Get<Slider>("Garage/Canvas/Upgrades/Line" + std::to_string(line) + "/Level")->Value(),
+            0);
     EXPECT_EQ(LabelAt("Garage/Canvas/RewardButton/Text"), "+ 100");
 }
 
@@ -296,12 +308,9 @@ TEST_F(MenusTest, TheBackKeyGoesBackOneScreen) {
         const char* openPanel;  // shown before the press, closed by it
         const char* after;      // the scene afterwards
     } cases[] = {
-        {"Garage", nullptr, "MainMenu"},
-        {"Garage", "Garage/Canvas/RatePrompt/Content", "Garage"},
-        {"Level", nullptr, "Garage"},
-        {"Tutorial", nullptr, "MainMenu"},
-        {"Scene_1", nullptr, "Garage"},
-        {"MainMenu", "MainMenu/Canvas/ResetDialog", "MainMenu"},
+        {"Garage", nullptr, "MainMenu"}, {"Garage", "Garage/Canvas/RatePrompt/Content", "Garage"},
+        {"Level", nullptr, "Garage"},    {"Tutorial", nullptr, "MainMenu"},
+        {"Scene_1", nullptr, "Garage"},  {"MainMenu", "MainMenu/Canvas/ResetDialog", "MainMenu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -344,7 +353,8 @@ TEST(StorePageTest, ThePageIsBuiltFromCheckedParts) {
         const char* page;  // none: refused
     } cases[] = {
         {"https://play.google.com", "com.pelmora.skyguard", kPage},
-        {"https://store.example.cn:8443", "a.b_2", "https://store.example.cn:8443/store/apps/details?id=a.b_2"},
+        {"https://store.example.cn:8443", "a.b_2",
+         "https://store.example.cn:8443/store/apps/details?id=a.b_2"},
         {"https://play.google.com", "", nullptr},
         {"https://play.google.com", "skyguard", nullptr},
         {"https://play.google.com", "com..skyguard", nullptr},
@@ -375,7 +385,8 @@ TEST(StorePageTest, ThePageIsBuiltFromCheckedParts) {
         }
     }
     std::string error;
-    EXPECT_EQ(StorePage::Page("https://play.google.com", std::string(300, 'a') + ".b", error), std::nullopt);
+    EXPECT_EQ(StorePage::Page("https://play.google.com", std::string(300, 'a') + ".b", error),
+              std::nullopt);
 }
 
 // The shipped setting gives the page; a malformed package identifier is
@@ -393,7 +404,8 @@ TEST(StorePageTest, OpenUsesTheSettingAndTheIdentifier) {
     EXPECT_FALSE(StorePage::Open());
     Application::SetIdentifier(id);
     Application::SetUrlOpener(nullptr);
-    EXPECT_EQ(opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + id});
+    EXPECT_EQ(opened,
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + id});
     EXPECT_TRUE(log.Contains("store page refused: the package identifier", LogLevel::Error));
 }
 

@@ -43,8 +43,9 @@ protected:
     // The program on the assets copy, with the start screen loaded.
     std::unique_ptr<Session> Start() {
         ::setenv("SKYGUARD_ASSETS", (dir / "assets").c_str(), 1);
-        auto s = std::make_unique<Session>(std::vector<std::string>{
-            "--automation", "--scene", "MainMenu", "--ads", "live", "--data-dir", (dir / "data").string()});
+        auto s = std::make_unique<Session>(
+            std::vector<std::string>{"--automation", "--scene", "MainMenu", "--ads", "live",
+                                     "--data-dir", (dir / "data").string()});
         ::unsetenv("SKYGUARD_ASSETS");
         return s;
     }
@@ -55,9 +56,13 @@ protected:
         return a;
     }
     static void Step(Session& s, int frames) { Ok(s, {{"cmd", "step"}, {"frames", frames}}); }
-    static void Click(Session& s, const std::string& path) { Ok(s, {{"cmd", "click"}, {"path", path}}); }
+    static void Click(Session& s, const std::string& path) {
+        Ok(s, {{"cmd", "click"}, {"path", path}});
+    }
     static Json Get(Session& s, const std::string& path, const char* component, const char* field) {
-        return Ok(s, {{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+        return Ok(
+            s,
+            {{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
     }
     static std::string Label(Session& s, const std::string& path) {
         return Get(s, path, "Text", "text").get<std::string>();
@@ -69,7 +74,8 @@ protected:
         const Json log = Ok(s, {{"cmd", "log"}});
         for (const Json& l : log["lines"]) {
             const std::string t = l["text"];
-            if (t.rfind("scene \"", 0) == 0 && t.size() > 15 && t.compare(t.size() - 8, 8, "\" loaded") == 0)
+            if (t.rfind("scene \"", 0) == 0 && t.size() > 15 &&
+                t.compare(t.size() - 8, 8, "\" loaded") == 0)
                 scene = t.substr(7, t.size() - 15);
         }
         return scene;
@@ -109,7 +115,10 @@ TEST_F(FlowRun, FromTheStartScreenThroughALevelAndBack) {
     EXPECT_EQ(Prefs(s)["firstOpen"]["value"], 1);
     Step(s, 30);
     EXPECT_EQ(Get(s, "Player", "PlayerController", "HP"), 50);
-    Ok(s, {{"cmd", "set"}, {"path", "GameController"}, {"component", "GameController"}, {"field", "star"},
+    Ok(s, {{"cmd", "set"},
+           {"path", "GameController"},
+           {"component", "GameController"},
+           {"field", "star"},
            {"value", 120}});
     Ok(s, {{"cmd", "endGame"}, {"win", true}});
     EXPECT_EQ(Label(s, kNext + std::string("/Text")), "下一关");
@@ -186,9 +195,11 @@ TEST_F(FlowRun, TheStorePageIsRecordedAsAHostCall) {
     Click(s, "Garage/Canvas/RateButton");
     Json calls = Ok(s, {{"cmd", "host"}})["calls"];
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (Json{{"target", "app"},
-                              {"method", "openURL"},
-                              {"args", {"https://play.google.com/store/apps/details?id=com.pelmora.skyguard"}}}));
+    EXPECT_EQ(
+        calls[0],
+        (Json{{"target", "app"},
+              {"method", "openURL"},
+              {"args", {"https://play.google.com/store/apps/details?id=com.pelmora.skyguard"}}}));
 }
 
 }  // namespace

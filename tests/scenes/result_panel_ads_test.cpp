@@ -23,7 +23,9 @@ TEST_F(ResultPanelAdsTest, ThePatchDoesNotCoverTheResultButtons) {
         // The patch with its close button, in game-view pixels (y up).
         const float top = float(height) - (l.patchClose.y < l.patch.y ? l.patchClose.y : l.patch.y);
         for (const char* b : {"NextButton", "ReviveButton"}) {
-            const Rect r = Get<RectTransform>(std::string("GameController/HUD/ResultPanel/Box/") + b)->GetScreenRect();
+            const Rect r =
+                Get<RectTransform>(std::string("GameController/HUD/ResultPanel/Box/") + b)
+                    ->GetScreenRect();
             ASSERT_GT(r.height, 0) << b;
             EXPECT_GT(r.y, top) << b << " starts above the patch's top edge";
         }

@@ -40,8 +40,10 @@ TEST_F(ProfileTest, FirstStartIsAFreshRecordSavedOnlyAfterAChange) {
     p->UnlockSkin(PlayerSkin::Nurse);
     p->SetLevel(3);
     Frames(1);
-    EXPECT_EQ(Saved(), R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":0,"level":3,)"
-                       R"("currentSkin":7,"ownedSkins":[7],"skinProgress":0.0,"unlockSkinIndex":0,"keyAmount":0})");
+    EXPECT_EQ(
+        Saved(),
+        R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":0,"level":3,)"
+        R"("currentSkin":7,"ownedSkins":[7],"skinProgress":0.0,"unlockSkinIndex":0,"keyAmount":0})");
 }
 
 // Three coin changes in one frame: three posts at once, one write at the
@@ -49,7 +51,8 @@ TEST_F(ProfileTest, FirstStartIsAFreshRecordSavedOnlyAfterAChange) {
 TEST_F(ProfileTest, ThreeCoinChangesPostThreeTimesAndWriteOnce) {
     Profile* p = Profile::Instance();
     auto* counter = world.CreateObject("Counter")->AddComponent<CoinCounter>();
-    EventManager::Instance()->AddListener(GameEvent::OnCoinChange, {counter, &CoinCounter::OnEvent});
+    EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
+                                          {counter, &CoinCounter::OnEvent});
     p->SetCoins(10);
     p->SetCoins(20);
     p->SetCoins(30);
@@ -81,9 +84,10 @@ TEST_F(ProfileTest, SavesOnPauseAndOnQuitWithFirstOpenCleared) {
 
 // A saved record is read back, in a later run, as it was written.
 TEST_F(ProfileTest, ASavedRecordReadsBackEqual) {
-    PrefsStore::SetString("user.dat", R"({"vip":true,"firstOpen":false,"rateShowed":true,"coins":120,)"
-                                      R"("level":8,"currentSkin":4,"ownedSkins":[1,4],"skinProgress":0.5,)"
-                                      R"("unlockSkinIndex":2,"keyAmount":3})");
+    PrefsStore::SetString("user.dat",
+                          R"({"vip":true,"firstOpen":false,"rateShowed":true,"coins":120,)"
+                          R"("level":8,"currentSkin":4,"ownedSkins":[1,4],"skinProgress":0.5,)"
+                          R"("unlockSkinIndex":2,"keyAmount":3})");
     Profile* p = Profile::Instance();
     EXPECT_FALSE(log.Contains("Init game data!"));
     EXPECT_TRUE(p->VIP());
@@ -100,8 +104,15 @@ TEST_F(ProfileTest, ASavedRecordReadsBackEqual) {
 // A record that cannot be read starts fresh, silently, and never crashes.
 TEST_F(ProfileTest, AnUnreadableRecordStartsFreshWithoutAWord) {
     const std::string huge = "{\"coins\":1,\"pad\":\"" + std::string(1500000, 'x') + "\"}";
-    const char* texts[] = {"not json", "", "null", "[1,2]", "42", R"({"coins":"many"})",
-                           R"({"level":1e99})", R"({"ownedSkins":[1,"x"]})", R"({"coins":1)"};
+    const char* texts[] = {"not json",
+                           "",
+                           "null",
+                           "[1,2]",
+                           "42",
+                           R"({"coins":"many"})",
+                           R"({"level":1e99})",
+                           R"({"ownedSkins":[1,"x"]})",
+                           R"({"coins":1)"};
     auto check = [&](const std::string& text) {
         SCOPED_TRACE(text.substr(0, 40));
         World run;  // a new run reads the record again

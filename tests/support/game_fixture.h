@@ -28,7 +28,8 @@ protected:
     LogCapture log;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skyguard-game-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skyguard-game-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dataDir = pattern;
         PrefsStore::Open(dataDir.string());
@@ -41,7 +42,9 @@ protected:
         std::filesystem::remove_all(dataDir, ec);
     }
 
-    void Load(const std::string& scene) { ASSERT_TRUE(world.LoadSceneNow(scene)) << world.LastSceneError(); }
+    void Load(const std::string& scene) {
+        ASSERT_TRUE(world.LoadSceneNow(scene)) << world.LastSceneError();
+    }
     // Loads a scene from JSON text written in the test.
     void LoadText(const std::string& json) {
         ASSERT_TRUE(world.LoadSceneFromText("test", json, "test")) << world.LastSceneError();
