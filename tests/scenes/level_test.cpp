@@ -35,6 +35,8 @@ protected:
     World world;
 
     void SetUp() override {
+        // Headless, as tests run: the click and explosion sounds open no sound device.
+        Application::SetHeadless(true);
         std::string pattern = (fs::temp_directory_path() / "skyguard-level-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -43,6 +45,7 @@ protected:
         InputFeed::Reset();
     }
     void TearDown() override {
+        Application::SetHeadless(false);
         InputFeed::Reset();
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -28,6 +28,9 @@ protected:
     LogCapture log;
 
     void SetUp() override {
+        // Headless, as tests run: no sound device, no browser.
+        wasHeadless_ = Application::IsHeadless();
+        Application::SetHeadless(true);
         std::string pattern =
             (std::filesystem::temp_directory_path() / "skyguard-game-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -40,6 +43,7 @@ protected:
         InputFeed::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
+        Application::SetHeadless(wasHeadless_);
     }
 
     void Load(const std::string& scene) {
@@ -72,6 +76,9 @@ protected:
         Frames(1);
         InputFeed::KeyUp(Key::Escape);
     }
+
+private:
+    bool wasHeadless_ = false;
 };
 
 }  // namespace testsupport
