@@ -99,7 +99,8 @@ World::World() {
 }
 
 World::~World() {
-    for (GameObject* r : Roots()) DestroyNow(r);
+    for (GameObject* r : Roots()) DestroyNow(r, false);
+    CompactRoots();
     CompactBehaviours();
     FreeGraveyard();
     for (auto& e : routines_)
@@ -289,6 +290,7 @@ RoutineId World::StartRoutine(Component* owner, Routine r) {
         h.destroy();
         return 0;
     }
+    owner->hadRoutine_ = true;
     auto e = std::make_unique<RoutineEntry>();
     e->id = nextId_++;
     e->h = h;
@@ -351,6 +353,7 @@ void Component::StopRoutine(RoutineId id) {
 void Component::StopAllRoutines() { GetWorld().StopRoutinesOf(this); }
 
 void World::StopRoutinesOf(const Component* c) {
+    if (!c->hadRoutine_) return;  // most components never start one: removing them stays linear
     for (auto& e : routines_) {
         if (e->done || e->owner != c) continue;
         if (e->running) {
@@ -488,10 +491,21 @@ void World::RunRemovals() {
         }
         return false;
     });
+    // The removed objects leave the root list and their parents' child lists
+    // in one pass each afterwards, however many go in this frame.
+    std::vector<Transform*> parents;
     for (auto& r : due) {
-        if (GameObject* o = r.obj.get()) DestroyNow(o);
+        if (GameObject* o = r.obj.get()) {
+            if (Transform* p = o->transform->parent_) parents.push_back(p);
+            DestroyNow(o, false);
+        }
         if (Component* c = r.comp.get()) DestroyComponentNow(c);
     }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* p : parents)
+        std::erase_if(p->children_, [](Transform* t) { return !t->gameObject->life_; });
+    CompactRoots();
     CompactBehaviours();
     FreeGraveyard();
 }
@@ -514,7 +528,7 @@ void World::DestroyComponentNow(Component* c) {
     }
 }
 
-void World::DestroyNow(GameObject* obj) {
+void World::DestroyNow(GameObject* obj, bool detach) {
     if (!obj || !obj->life_ || obj->isTemplate_) return;
     bool wasLive = obj->live_;
     if (wasLive && obj->activeInHierarchy_) {
@@ -522,9 +536,11 @@ void World::DestroyNow(GameObject* obj) {
         obj->RefreshActiveInHierarchy(false);
         DeactivateTree(obj);
     }
-    // Children first, then the object itself.
+    // Children first, then the object itself. The children leave its child
+    // list in one pass once they are all gone, not one erase each.
     auto children = obj->transform->children_;
-    for (Transform* t : children) DestroyNow(t->gameObject);
+    for (Transform* t : children) DestroyNow(t->gameObject, false);
+    std::erase_if(obj->transform->children_, [](Transform* t) { return !t->gameObject->life_; });
     // By index: an OnDestroy hook may add components to its own object.
     for (std::size_t i = 0; i < obj->components_.size(); ++i) {
         Component* cp = obj->components_[i].get();
@@ -536,10 +552,15 @@ void World::DestroyNow(GameObject* obj) {
         c->life_.reset();
     }
     if (Transform* p = obj->transform->parent_) {
-        std::erase(p->children_, obj->transform);
+        if (detach) std::erase(p->children_, obj->transform);
         obj->transform->parent_ = nullptr;
+    } else if (wasLive) {
+        if (detach) {
+            std::erase(roots_, obj);
+        } else {
+            rootsDirty_ = true;
+        }
     }
-    std::erase(roots_, obj);
     obj->live_ = false;
     obj->life_.reset();
     obj->hostHandlers_.clear();
@@ -569,6 +590,12 @@ void World::DeleteStaged(GameObject* obj) {
     objects_.pop_back();
 }
 
+void World::CompactRoots() {
+    if (!rootsDirty_) return;
+    std::erase_if(roots_, [](GameObject* r) { return !r->life_; });
+    rootsDirty_ = false;
+}
+
 void World::CompactBehaviours() {
     if (!behavioursDirty_) return;
     std::erase_if(behaviours_, [](Component* c) { return !c->live_; });
@@ -582,7 +609,13 @@ void World::FreeGraveyard() {
 
 // ----------------------------------------------------------------- lookups
 
-std::vector<GameObject*> World::Roots() const { return roots_; }
+std::vector<GameObject*> World::Roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (GameObject* r : roots_)
+        if (r->life_) out.push_back(r);  // not the ones a batch removal has not dropped yet
+    return out;
+}
 
 namespace {
 GameObject* FindActiveByName(GameObject* o, std::string_view name) {
@@ -613,7 +646,7 @@ GameObject* World::FindByPath(std::string_view path) const {
     std::string_view first = path.substr(0, path.find('/'));
     std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
     for (GameObject* r : roots_) {
-        if (r->name != first) continue;
+        if (r->name != first || !r->life_) continue;  // a root being removed in a batch
         if (rest.empty()) return r;
         if (Transform* t = r->transform->Find(rest)) return t->gameObject;
     }

@@ -203,6 +203,7 @@ private:
     bool started_ = false;
     bool live_ = false;     // belongs to a committed object (not a template or staging copy)
     bool enabledHook_ = false;  // OnEnable has run without a matching OnDisable
+    bool hadRoutine_ = false;   // has started a timed routine: only then is there one to stop
 };
 
 class Transform final : public Component {
@@ -500,7 +501,13 @@ private:
     std::vector<std::string> loadingTemplates_;
     void ActivateTree(GameObject* obj);       // Awake/OnEnable where now active
     void DeactivateTree(GameObject* obj);     // OnDisable, stop routines
-    void DestroyNow(GameObject* obj);
+    // Removes the object and its subtree at once. With `detach` it also leaves
+    // its parent's child list or the root list; a caller that removes many at
+    // once passes false and drops the dead entries in one pass (CompactRoots,
+    // or the parent's own pass over its children), so that unloading stays
+    // linear in the number of objects.
+    void DestroyNow(GameObject* obj, bool detach = true);
+    void CompactRoots();
     void DestroyComponentNow(Component* c);
     void DeleteStaged(GameObject* obj);
     void EnableHook(Component* c);
@@ -524,6 +531,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed this frame, freed after compaction
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<GameObject*> roots_;                    // live roots in creation order
+    bool rootsDirty_ = false;                           // holds destroyed roots until CompactRoots
     std::vector<Component*> behaviours_;                // live components in creation order
     bool behavioursDirty_ = false;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
