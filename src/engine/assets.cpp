@@ -1,8 +1,7 @@
 // Where assets live and how they are read.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/regular_file.h"
 #include "platform/engine.h"
 
 #ifndef SKYGUARD_ASSET_DIR
@@ -40,16 +39,7 @@ bool IsSafeRelativePath(std::string_view p) {
 
 std::optional<std::string> ReadText(const std::string& relativePath) {
     if (!IsSafeRelativePath(relativePath)) return std::nullopt;
-    std::ifstream in(Root() + "/" + relativePath, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > kMaxAssetBytes) return std::nullopt;
-    in.seekg(0);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), size);
-    if (!in) return std::nullopt;
-    return text;
+    return ReadRegularFile(Root() + "/" + relativePath, kMaxAssetBytes).text;
 }
 
 bool Exists(const std::string& relativePath) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <variant>
 
+#include "engine/regular_file.h"
 #include "platform/engine.h"
 #include "platform/json.h"
 
@@ -31,8 +32,12 @@ using Value = std::variant<std::int32_t, float, std::string>;
 constexpr int kFormatVersion = 1;
 constexpr const char* kFileName = "prefs.json";
 
+// The pattern of a save's own temporary name, after the store's file name.
+constexpr const char* kTempSuffix = ".tmp-XXXXXX";
+
 struct Store {
     bool opened = false;
+    bool warnedTempBlocked = false;  // said once per opening that "prefs.json.tmp" is in the way
     std::string dataDir;
     std::string filePath;
     std::map<std::string, Value, std::less<>> values;
@@ -171,54 +176,6 @@ std::optional<Value> EntryFromJson(const Json& e, std::string* why) {
     return std::nullopt;
 }
 
-// Reads at most limit + 1 bytes of a regular file. Sets notFound when there is
-// no file at all (a fresh store, not an error).
-std::optional<std::string> ReadBounded(const std::string& path, std::size_t limit, bool* notFound,
-                                       std::string* why) {
-    *notFound = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            *notFound = true;
-        } else {
-            *why = ErrnoText(errno);
-        }
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why = "not a regular file";
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        *why = "file is larger than " + std::to_string(limit) + " bytes";
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    data.resize(limit + 1);
-    std::size_t got = 0;
-    while (got < data.size()) {
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *why = ErrnoText(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got > limit) {
-        *why = "file is larger than " + std::to_string(limit) + " bytes";
-        return std::nullopt;
-    }
-    data.resize(got);
-    return data;
-}
-
 // Parses the whole file; none (with the reason) when any part is malformed.
 std::optional<std::map<std::string, Value, std::less<>>> ParseFile(const std::string& text,
                                                                    std::string* why) {
@@ -274,15 +231,34 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// A new, empty temporary file beside the store for one save: "prefs.json.tmp",
+// or, when something is in the way of that name (a folder, a FIFO, a link, a
+// file another writer made), a unique "prefs.json.tmp-XXXXXX" in the same
+// folder, so that the rename over the store stays atomic. -1 with errno set
+// when neither can be made.
+int OpenTemporary(Store& store, std::string& tmp) {
+    tmp = store.filePath + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    const std::string blocked = tmp;
+    tmp = store.filePath + kTempSuffix;
+    fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd >= 0 && !store.warnedTempBlocked) {
+        store.warnedTempBlocked = true;
+        Log::Warning("PrefsStore: " + blocked + " is in the way; saving through " + tmp + " instead");
+    }
+    return fd;
+}
+
 // Replaces the file with text: temp file, fsync, rename, fsync of the folder.
-bool WriteAtomically(const Store& store, const std::string& text) {
-    const std::string tmp = store.filePath + ".tmp";
+bool WriteAtomically(Store& store, const std::string& text) {
+    std::string tmp;
     auto fail = [&](const std::string& step) {
         Log::Error("PrefsStore: could not save " + store.filePath + " (" + step +
                    "): " + ErrnoText(errno));
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenTemporary(store, tmp);
     if (fd < 0) return fail("create " + tmp);
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
         int err = errno;
@@ -318,13 +294,11 @@ bool WriteAtomically(const Store& store, const std::string& text) {
 
 void Load(Store& store) {
     store.values.clear();
-    bool notFound = false;
-    std::string why;
-    std::optional<std::string> text =
-        ReadBounded(store.filePath, PrefsStore::kMaxFileBytes, &notFound, &why);
-    if (notFound) return;
-    if (text) {
-        if (auto values = ParseFile(*text, &why)) {
+    FileText file = ReadRegularFile(store.filePath, PrefsStore::kMaxFileBytes);
+    if (file.notFound) return;
+    std::string why = file.error;
+    if (file.text) {
+        if (auto values = ParseFile(*file.text, &why)) {
             store.values = std::move(*values);
             return;
         }
@@ -334,16 +308,35 @@ void Load(Store& store) {
     KeepAside(store.filePath);
 }
 
+// Removes the regular temporary files of earlier saves; anything else under
+// those names is left alone (a save then takes another name).
+void RemoveTemporaries(const Store& store) {
+    const fs::path file(store.filePath);
+    const std::string name = file.filename().string();
+    const std::string unique = name + kTempSuffix;  // "prefs.json.tmp-XXXXXX"
+    const std::string uniquePrefix = unique.substr(0, unique.size() - 6);
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        const bool ours = entry == name + ".tmp" ||
+                          (entry.size() == unique.size() && entry.starts_with(uniquePrefix));
+        std::error_code sec;
+        if (ours && it->symlink_status(sec).type() == fs::file_type::regular) ::unlink(it->path().c_str());
+    }
+}
+
 void OpenDir(const std::string& dataDir) {
     Store& store = Current();
     store.opened = true;
+    store.warnedTempBlocked = false;
     store.dataDir = dataDir.empty() ? std::string(".") : dataDir;
     store.filePath = (fs::path(store.dataDir) / kFileName).string();
     std::error_code ec;
     fs::create_directories(store.dataDir, ec);
     if (ec) Log::Error("PrefsStore: could not create " + store.dataDir + ": " + ec.message());
-    // A temporary file left by a save that was cut short holds nothing we need.
-    ::unlink((store.filePath + ".tmp").c_str());
+    // Temporary files left by saves that were cut short hold nothing we need.
+    RemoveTemporaries(store);
     Load(store);
 }
 
