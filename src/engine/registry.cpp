@@ -1,6 +1,9 @@
 // The component registry and the field reader/writer for live components.
 #include "platform/registry.h"
 
+#include <climits>
+#include <cmath>
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry r;
     return r;
@@ -34,6 +37,50 @@ std::vector<const ComponentInfo*> ComponentRegistry::All() const {
 }
 
 namespace detail {
+bool ReadFloat(const Json& v, float& out, std::string& err) {
+    if (!v.is_number()) return Fail(err, "expected a number");
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= kMaxNumber)) {
+        err = "number " + v.dump() + " out of range (-1e9 to 1e9)";
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool ReadFloats(const Json& v, float* out, std::size_t n, std::size_t m, const char* shape, std::string& err) {
+    if (!v.is_array() || v.size() < n || v.size() > m) {
+        err = std::string("expected ") + shape;
+        return false;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) {
+            err = std::string("expected ") + shape;
+            return false;
+        }
+        std::string e;
+        if (!ReadFloat(v[i], out[i], e)) {
+            err = "[" + std::to_string(i) + "]: " + e;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err) {
+    if (!v.is_number_integer()) return Fail(err, "expected an integer");
+    // An unsigned value above the signed range must not wrap around.
+    const bool fits = !v.is_number_unsigned() ||
+                      v.get<unsigned long long>() <= static_cast<unsigned long long>(LLONG_MAX);
+    const long long n = fits ? v.get<long long>() : 0;
+    if (!fits || n < lo || n > hi) {
+        err = "integer " + v.dump() + " out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
+        return false;
+    }
+    out = n;
+    return true;
+}
+
 bool ReadColor(const Json& v, Color& out, std::string& err) {
     if (v.is_string()) {
         std::string s = v.get<std::string>();
@@ -45,10 +92,9 @@ bool ReadColor(const Json& v, Color& out, std::string& err) {
         }
         return Fail(err, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
     }
-    if (!v.is_array() || v.size() < 3 || v.size() > 4) return Fail(err, "expected [r, g, b, a]");
-    for (auto& e : v)
-        if (!e.is_number()) return Fail(err, "expected [r, g, b, a]");
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    float f[4] = {0, 0, 0, 1};
+    if (!ReadFloats(v, f, 3, 4, "[r, g, b, a]", err)) return false;
+    out = {f[0], f[1], f[2], f[3]};
     return true;
 }
 }  // namespace detail

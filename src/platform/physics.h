@@ -232,6 +232,7 @@ private:
     float firstAngle_ = 0, localAxis_ = 0;
     std::uint32_t slot_ = 0;
     bool appliedUseMotor_ = false;
+    bool refusedAnchors_ = false;  // said once that its anchors are out of range
     JointMotor2D appliedMotor_;
 };
 

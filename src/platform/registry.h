@@ -25,6 +25,7 @@
 //   std::vector<T>                a JSON array
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <limits>
@@ -186,6 +187,17 @@ inline bool Fail(std::string& err, const char* what) {
     err = what;
     return false;
 }
+// Numbers from scene data and the automation are refused beyond this size: no
+// real tuning value comes near it, and larger ones (or ones a float cannot
+// hold) would reach the physics as absurd positions, sizes or forces.
+inline constexpr double kMaxNumber = 1e9;
+// One number into a float; false with `err` set when it is not a number or
+// out of range.
+bool ReadFloat(const Json& v, float& out, std::string& err);
+// A list of n to m numbers into out[0..]; `shape` names it in errors ("[x, y]").
+bool ReadFloats(const Json& v, float* out, std::size_t n, std::size_t m, const char* shape, std::string& err);
+// An integer within [lo, hi]; false with `err` set otherwise.
+bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err);
 bool ReadColor(const Json& v, Color& out, std::string& err);
 }  // namespace detail
 
@@ -204,16 +216,15 @@ template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct FieldTraits<T> {
     static bool Read(const Json& v, T& out, LoadContext&, std::string& err) {
-        if (v.is_number_integer()) {
-            auto n = v.get<long long>();
-            if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                n > static_cast<long long>(std::numeric_limits<T>::max()))
-                return detail::Fail(err, "integer out of range");
-            out = static_cast<T>(n);
-            return true;
-        }
-        if (v.is_number_unsigned()) return detail::Fail(err, "integer out of range");
-        return detail::Fail(err, "expected an integer");
+        static_assert(sizeof(T) <= sizeof(long long));
+        long long n = 0;
+        if (!detail::ReadInteger(v, n, static_cast<long long>(std::numeric_limits<T>::min()),
+                                 static_cast<long long>(std::min<unsigned long long>(
+                                     std::numeric_limits<T>::max(), std::numeric_limits<long long>::max())),
+                                 err))
+            return false;
+        out = static_cast<T>(n);
+        return true;
     }
     static Json Write(T v) { return v; }
     static void Copy(T& d, const T& s, const CopyContext&) { d = s; }
@@ -223,8 +234,13 @@ template <class T>
     requires std::is_enum_v<T>
 struct FieldTraits<T> {
     static bool Read(const Json& v, T& out, LoadContext&, std::string& err) {
+        using U = std::underlying_type_t<T>;
+        static_assert(sizeof(U) < sizeof(long long));
         if (!v.is_number_integer()) return detail::Fail(err, "expected an enum value (integer)");
-        out = static_cast<T>(v.get<long long>());
+        long long n = 0;
+        if (!detail::ReadInteger(v, n, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), err))
+            return false;
+        out = static_cast<T>(static_cast<U>(n));
         return true;
     }
     static Json Write(T v) { return static_cast<long long>(v); }
@@ -234,9 +250,7 @@ struct FieldTraits<T> {
 template <>
 struct FieldTraits<float> {
     static bool Read(const Json& v, float& out, LoadContext&, std::string& err) {
-        if (!v.is_number()) return detail::Fail(err, "expected a number");
-        out = v.get<float>();
-        return true;
+        return detail::ReadFloat(v, out, err);
     }
     static Json Write(float v) { return v; }
     static void Copy(float& d, const float& s, const CopyContext&) { d = s; }
@@ -256,9 +270,9 @@ struct FieldTraits<std::string> {
 template <>
 struct FieldTraits<Vec2> {
     static bool Read(const Json& v, Vec2& out, LoadContext&, std::string& err) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            return detail::Fail(err, "expected [x, y]");
-        out = {v[0].get<float>(), v[1].get<float>()};
+        float f[2];
+        if (!detail::ReadFloats(v, f, 2, 2, "[x, y]", err)) return false;
+        out = {f[0], f[1]};
         return true;
     }
     static Json Write(Vec2 v) { return Json::array({v.x, v.y}); }
@@ -268,10 +282,9 @@ struct FieldTraits<Vec2> {
 template <>
 struct FieldTraits<Vec3> {
     static bool Read(const Json& v, Vec3& out, LoadContext&, std::string& err) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 3) return detail::Fail(err, "expected [x, y, z]");
-        for (auto& e : v)
-            if (!e.is_number()) return detail::Fail(err, "expected [x, y, z]");
-        out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+        float f[3] = {0, 0, 0};
+        if (!detail::ReadFloats(v, f, 2, 3, "[x, y, z]", err)) return false;
+        out = {f[0], f[1], f[2]};
         return true;
     }
     static Json Write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
@@ -282,13 +295,14 @@ template <>
 struct FieldTraits<Quat> {
     static bool Read(const Json& v, Quat& out, LoadContext&, std::string& err) {
         if (v.is_number()) {
-            out = Quat::EulerZ(v.get<float>());
+            float angle = 0;
+            if (!detail::ReadFloat(v, angle, err)) return false;
+            out = Quat::EulerZ(angle);
             return true;
         }
-        if (!v.is_array() || v.size() != 4) return detail::Fail(err, "expected a z angle or [x, y, z, w]");
-        for (auto& e : v)
-            if (!e.is_number()) return detail::Fail(err, "expected a z angle or [x, y, z, w]");
-        out = Quat{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}.Normalized();
+        float f[4];
+        if (!detail::ReadFloats(v, f, 4, 4, "a z angle or [x, y, z, w]", err)) return false;
+        out = Quat{f[0], f[1], f[2], f[3]}.Normalized();
         return true;
     }
     static Json Write(Quat q) { return Json::array({q.x, q.y, q.z, q.w}); }

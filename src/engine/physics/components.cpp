@@ -18,15 +18,22 @@ bool Finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-bool CheckFinite(const Component& c, const char* what, Vec2 v) {
-    if (Finite(v)) return true;
-    Log::Error(std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\": " + what +
-               " is not finite; ignored");
+// A value for the simulation: finite and within `limit`, or refused with an error.
+bool CheckValue(const Component& c, const char* what, Vec2 v,
+                float limit = PhysicsSystem2D::kMaxMagnitude) {
+    if (PhysicsSystem2D::InRange(v, limit)) return true;
+    Log::Error(std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\": " + what + " (" +
+               std::to_string(v.x) + ", " + std::to_string(v.y) + ") is not finite or beyond " +
+               std::to_string(limit) + "; ignored");
     return false;
 }
 
-bool CheckFinite(const Component& c, const char* what, float v) {
-    return CheckFinite(c, what, Vec2{v, 0});
+bool CheckValue(const Component& c, const char* what, float v) {
+    if (PhysicsSystem2D::InRange(v, PhysicsSystem2D::kMaxMagnitude)) return true;
+    Log::Error(std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\": " + what + " " +
+               std::to_string(v) + " is not finite or beyond " +
+               std::to_string(PhysicsSystem2D::kMaxMagnitude) + "; ignored");
+    return false;
 }
 
 PhysicsSystem2D* SystemOf(const Component& c) {
@@ -88,8 +95,8 @@ void ResetLayerCollisions() {
 }
 
 void SetGravity(Vec2 g) {
-    if (!Finite(g)) {
-        Log::Error("Physics2D::SetGravity: gravity is not finite; ignored");
+    if (!PhysicsSystem2D::InRange(g, PhysicsSystem2D::kMaxMagnitude)) {
+        Log::Error("Physics2D::SetGravity: gravity is not finite or absurd; ignored");
         return;
     }
     if (PhysicsSystem2D* s = CurrentSystem()) s->SetGravity(g);
@@ -138,7 +145,7 @@ Vec2 Rigidbody2D::Velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-    if (!CheckFinite(*this, "velocity", v)) return;
+    if (!CheckValue(*this, "velocity", v)) return;
     if (body_) {
         body_->SetLinearVelocity({v.x, v.y});
         if (v.x != 0 || v.y != 0) body_->SetAwake(true);
@@ -152,7 +159,7 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-    if (!CheckFinite(*this, "angular velocity", degreesPerSecond)) return;
+    if (!CheckValue(*this, "angular velocity", degreesPerSecond)) return;
     if (body_) {
         body_->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
         if (degreesPerSecond != 0) body_->SetAwake(true);
@@ -162,7 +169,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-    if (!CheckFinite(*this, "force", force)) return;
+    if (!CheckValue(*this, "force", force)) return;
     if (mode == ForceMode2D::Impulse) {
         if (body_) {
             body_->ApplyLinearImpulseToCenter({force.x, force.y}, true);
@@ -179,7 +186,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    if (!CheckFinite(*this, "torque", torque)) return;
+    if (!CheckValue(*this, "torque", torque)) return;
     if (body_) {
         if (mode == ForceMode2D::Impulse) {
             body_->ApplyAngularImpulse(torque, true);
@@ -192,13 +199,13 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
 }
 
 void Rigidbody2D::MovePosition(Vec2 position) {
-    if (!CheckFinite(*this, "target position", position)) return;
+    if (!CheckValue(*this, "target position", position, PhysicsSystem2D::kMaxCoordinate)) return;
     hasMove_ = true;
     movePosition_ = position;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
-    if (!CheckFinite(*this, "target rotation", degrees)) return;
+    if (!CheckValue(*this, "target rotation", degrees)) return;
     hasTurn_ = true;
     moveRotation_ = degrees;
 }

@@ -26,8 +26,13 @@ b2BodyType ToBox2D(RigidbodyType2D t) {
     }
 }
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+// A world position the simulation can hold (z is not simulated).
+bool InWorld(Vec3 p) {
+    return PhysicsSystem2D::InRange(p.XY(), PhysicsSystem2D::kMaxCoordinate);
+}
+
+std::string Text(Vec3 p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
 
 int Depth(const Transform* t) {
@@ -108,7 +113,11 @@ PhysicsSystem2D::~PhysicsSystem2D() {
 b2Body* PhysicsSystem2D::MakeBody(Transform* t, Rigidbody2D* rb, b2BodyType type) {
     Vec3 p = t->Position();
     Quat q = t->Rotation();
-    if (!Finite(p)) p = {};
+    if (!InWorld(p)) {
+        Log::Error("the body of \"" + t->Path() + "\" is at " + Text(p) +
+                   ", not finite or out of the physics world's range; it starts at the origin");
+        p = {};
+    }
     b2BodyDef def;
     def.type = type;
     def.position = {p.x, p.y};
@@ -292,21 +301,36 @@ bool PhysicsSystem2D::BuildShape(Collider2D& c, b2Body* body, b2PolygonShape& po
         xf = body->GetTransform();
     } else {
         Vec3 p = c.transform->Position();
+        if (!InWorld(p)) {
+            Log::Error(Describe(c) + ": position " + Text(p) +
+                       " is not finite or out of the physics world's range; collider left out");
+            return false;
+        }
         xf.Set({p.x, p.y}, c.transform->Rotation().ZAngle() * kDeg2Rad);
     }
-    auto toBody = [&](Vec2 local) {
+    // A point of the outline in the body's frame; false when it (after the
+    // object's position and scale) is beyond what the simulation holds.
+    auto toBody = [&](Vec2 local, b2Vec2& out) {
         Vec3 w = c.transform->TransformPoint({local.x, local.y, 0});
-        return b2MulT(xf, b2Vec2(w.x, w.y));
+        out = b2MulT(xf, b2Vec2(w.x, w.y));
+        return InWorld(w) && PhysicsSystem2D::InRange(Vec2{out.x, out.y}, PhysicsSystem2D::kMaxCoordinate);
     };
     auto polygon = [&](const std::vector<Vec2>& local, const char* what) {
         std::vector<b2Vec2> pts;
         for (Vec2 p : local) {
+            b2Vec2 q;
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
                 Log::Error(Describe(c) + ": " + what +
                            " are not finite; collider left out of the physics world");
                 return false;
             }
-            pts.push_back(toBody(p));
+            if (!toBody(p, q)) {
+                Log::Error(Describe(c) + ": " + what +
+                           " reach beyond the physics world's range after the object's position and scale;"
+                           " collider left out");
+                return false;
+            }
+            pts.push_back(q);
         }
         std::vector<b2Vec2> h = Hull(std::move(pts));
         if (h.size() < 3 || Area(h) < kMinExtent * kMinExtent) {
@@ -350,13 +374,18 @@ bool PhysicsSystem2D::BuildShape(Collider2D& c, b2Body* body, b2PolygonShape& po
             auto& cc = static_cast<CircleCollider2D&>(c);
             Vec3 s = c.transform->LossyScale();
             float r = cc.radius * std::max(std::fabs(s.x), std::fabs(s.y));
-            if (!(r >= kMinExtent) || !std::isfinite(r) || !std::isfinite(c.offset.x) ||
+            if (!(r >= kMinExtent) || !(r <= PhysicsSystem2D::kMaxCoordinate) || !std::isfinite(c.offset.x) ||
                 !std::isfinite(c.offset.y)) {
-                Log::Error(Describe(c) + ": radius must be positive after scaling (got " +
+                Log::Error(Describe(c) + ": radius must be positive and at most " +
+                           std::to_string(PhysicsSystem2D::kMaxCoordinate) + " after scaling (got " +
                            std::to_string(r) + "); collider left out of the physics world");
                 return false;
             }
-            circle.m_p = toBody(c.offset);
+            if (!toBody(c.offset, circle.m_p)) {
+                Log::Error(Describe(c) + ": the centre lies beyond the physics world's range after the "
+                           "object's position and scale; collider left out");
+                return false;
+            }
             circle.m_radius = r;
             shape = &circle;
             return true;
@@ -546,6 +575,14 @@ bool PhysicsSystem2D::TryCreateJoint(WheelJoint2D& j) {
     } else {
         wb = b->transform->TransformPoint({j.connectedAnchor.x, j.connectedAnchor.y, 0});
     }
+    if (!InWorld(wa) || !InWorld(wb)) {
+        if (!j.refusedAnchors_)
+            Log::Error("WheelJoint2D on \"" + j.transform->Path() + "\": anchors at " + Text(wa) + " and " +
+                       Text(wb) + " are not finite or out of the physics world's range; the joint waits");
+        j.refusedAnchors_ = true;
+        return false;
+    }
+    j.refusedAnchors_ = false;
     if (!again || j.suspension.angle != j.firstAngle_) {
         j.firstA_ = a;
         j.firstB_ = b;
@@ -625,9 +662,12 @@ void PhysicsSystem2D::PreStep() {
         if (!(p == r.lastPos) || !(q == r.lastRot)) {
             r.lastPos = p;
             r.lastRot = q;
-            if (Finite(p)) {
+            if (InWorld(p)) {
                 r.body->SetTransform({p.x, p.y}, q.ZAngle() * kDeg2Rad);
                 if (r.body->GetType() != b2_staticBody) r.body->SetAwake(true);
+            } else {
+                Log::Error("\"" + r.transform->Path() + "\" was moved to " + Text(p) +
+                           ", not finite or out of the physics world's range; its body stays where it was");
             }
         }
         if (r.rb && (r.rb->hasMove_ || r.rb->hasTurn_)) {

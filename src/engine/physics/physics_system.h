@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,14 @@ class PhysicsSystem2D final : public EngineSystem,
 public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
+    // What Box2D is given: positions and collider extents within kMaxCoordinate
+    // units of the origin, velocities, forces and torques within kMaxMagnitude,
+    // all finite. Far beyond any level; past them Box2D's floats overflow or
+    // lose the precision its asserts check, and it aborts.
+    static constexpr float kMaxCoordinate = 1e6f;
+    static constexpr float kMaxMagnitude = 1e9f;
+    [[nodiscard]] static bool InRange(float v, float limit) { return std::fabs(v) <= limit; }  // false for NaN
+    [[nodiscard]] static bool InRange(Vec2 v, float limit) { return InRange(v.x, limit) && InRange(v.y, limit); }
 
     PhysicsSystem2D();
     ~PhysicsSystem2D() override;
