@@ -7,6 +7,7 @@
 
 #include "app/run.h"
 #include "platform/app.h"
+#include "platform/json.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -206,12 +207,35 @@ bool GetInt(const Json& req, const char* key, long long& out, std::string& error
         error = std::string("missing integer \"") + key + "\"";
         return false;
     }
-    long long v = req[key].get<long long>();
-    if (v < lo || v > hi) {
+    std::string why;
+    if (!detail::ReadInteger(req[key], out, lo, hi, why)) {
         error = std::string("\"") + key + "\" out of range";
         return false;
     }
-    out = v;
+    return true;
+}
+
+bool GetNumber(const Json& req, const char* key, float& out, std::string& error, float lo, float hi) {
+    if (!req.contains(key) || !req[key].is_number()) {
+        error = std::string("missing number \"") + key + "\"";
+        return false;
+    }
+    const double v = req[key].get<double>();
+    if (!(v >= lo && v <= hi)) {
+        error = std::string("\"") + key + "\" out of range";
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool GetBool(const Json& req, const char* key, bool& out, std::string& error) {
+    if (!req.contains(key)) return true;
+    if (!req[key].is_boolean()) {
+        error = std::string("\"") + key + "\" must be true or false";
+        return false;
+    }
+    out = req[key].get<bool>();
     return true;
 }
 
@@ -221,25 +245,30 @@ std::string Handle(World& world, const std::string& line) {
     std::string error;
     bool ok = false;
     try {
-        Json req = line.size() > kMaxLineBytes ? Json(nullptr) : Json::parse(line, nullptr, false);
+        // Bounded before anything is built: the answer copies the request's "id".
+        std::optional<Json> req;
         if (line.size() > kMaxLineBytes) {
             error = "request too long";
-        } else if (req.is_discarded() || !req.is_object()) {
+        } else if (req = JsonRecord::ParseText<Json>(line, JsonRecord::kMaxDepth, &error); !req) {
+            error = "a request must be one JSON object: " + error;
+        } else if (!req->is_object()) {
             error = "a request must be one JSON object";
-        } else if (!req.contains("cmd") || !req["cmd"].is_string()) {
+        } else if (!req->contains("cmd") || !(*req)["cmd"].is_string()) {
             error = "missing string \"cmd\"";
         } else {
-            auto it = Commands().find(req["cmd"].get<std::string>());
+            const std::string& cmd = (*req)["cmd"].get_ref<const std::string&>();
+            auto it = Commands().find(cmd);
             if (it == Commands().end()) {
-                error = "unknown command \"" + req["cmd"].get<std::string>() + "\"";
+                error = "unknown command \"" + cmd + "\"";
             } else {
-                if (req.contains("id")) answer["id"] = req["id"];
-                ok = it->second(world, req, answer, error);
+                if (req->contains("id")) answer["id"] = (*req)["id"];
+                ok = it->second(world, *req, answer, error);
             }
         }
     } catch (const std::exception& e) {
+        // A command that met a value of a type it did not check for.
         ok = false;
-        error = e.what();
+        error = "bad request: " + JsonRecord::ErrorText(e);
     }
     answer["ok"] = ok;
     if (!ok) answer["error"] = error;

@@ -40,7 +40,9 @@ const AutomationCommand kStick("stick", [](World& w, const Json& req, Json& ans,
     bool down = false;
     for (const auto& p : Input::Pointers())
         if (p.id == id && p.down) down = true;
-    if (req.value("release", false)) {
+    bool release = false;
+    if (!Automation::GetBool(req, "release", release, err)) return false;
+    if (release) {
         if (down) {
             InputFeed::PointerUp(id, r.Center());
             HeadlessDriver(w).Step();
@@ -52,7 +54,9 @@ const AutomationCommand kStick("stick", [](World& w, const Json& req, Json& ans,
         err = "missing numbers \"x\" and \"y\" (the deflection, -1..1)";
         return false;
     }
-    Vec2 d{req["x"].get<float>(), req["y"].get<float>()};
+    Vec2 d;
+    if (!Automation::GetNumber(req, "x", d.x, err, -1e6f, 1e6f) || !Automation::GetNumber(req, "y", d.y, err, -1e6f, 1e6f))
+        return false;
     if (d.Length() > 1) d = d.Normalized();
     if (!down) {
         InputFeed::PointerDown(id, r.Center());
@@ -69,15 +73,8 @@ const AutomationCommand kStick("stick", [](World& w, const Json& req, Json& ans,
 
 // {"cmd":"hurt","damage":25}   the tank takes a hit, as from a bomb
 const AutomationCommand kHurt("hurt", [](World&, const Json& req, Json& ans, std::string& err) {
-    if (!req.contains("damage") || !req["damage"].is_number_integer()) {
-        err = "missing integer \"damage\"";
-        return false;
-    }
-    const auto damage = req["damage"].get<std::int64_t>();
-    if (damage < -1000000 || damage > 1000000) {
-        err = "\"damage\" out of range";
-        return false;
-    }
+    long long damage = 0;
+    if (!Automation::GetInt(req, "damage", damage, err, -1000000, 1000000)) return false;
     PlayerController* tank = PlayerController::Instance.get();
     if (!tank) {
         err = "no tank in this scene";

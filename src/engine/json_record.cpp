@@ -1,16 +1,15 @@
-// Bounded parsing of JSON text for records and the preferences file.
+// Bounded parsing of JSON text: records, the preferences file, scene and
+// template files, automation lines.
+#include <cstring>
 #include <exception>
 
 #include "platform/json.h"
 
-namespace {
-
-// Deepest nesting of arrays and objects, brackets inside strings ignored.
-// Stops counting once past the limit.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
+int JsonRecord::LineDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0, line = 1;
     bool inString = false, escaped = false;
     for (char c : text) {
+        if (c == '\n') ++line;
         if (inString) {
             if (escaped) {
                 escaped = false;
@@ -24,35 +23,29 @@ int NestingDepth(std::string_view text, int limit) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) break;
+            if (++depth > maxDepth) return line;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
-    return deepest;
+    return 0;
 }
 
-}  // namespace
+std::string JsonRecord::ErrorText(const std::exception& e) {
+    const char* what = e.what();
+    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
+    if (what[0] == '[') {
+        if (const char* end = std::strstr(what, "] ")) return end + 2;
+    }
+    return what;
+}
 
 std::optional<nlohmann::ordered_json> JsonRecord::Parse(std::string_view text, std::size_t maxBytes,
                                                         std::string* error) {
-    using detail::SetError;
     if (text.size() > maxBytes) {
-        SetError(error, "text of " + std::to_string(text.size()) + " bytes is over the limit of " +
-                            std::to_string(maxBytes) + " bytes");
+        detail::SetError(error, "text of " + std::to_string(text.size()) + " bytes is over the limit of " +
+                                    std::to_string(maxBytes) + " bytes");
         return std::nullopt;
     }
-    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
-        SetError(error, "text is nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        return std::nullopt;
-    }
-    try {
-        return nlohmann::ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::ordered_json::exception& e) {
-        SetError(error, std::string("not valid JSON: ") + e.what());
-    } catch (const std::exception& e) {
-        SetError(error, std::string("could not parse JSON: ") + e.what());
-    }
-    return std::nullopt;
+    return ParseText<nlohmann::ordered_json>(text, kMaxDepth, error);
 }

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/json.h"
+#include "platform/physics.h"
 #include "platform/registry.h"
 
 namespace {
@@ -32,18 +34,22 @@ struct LoadError {
     std::string text;
 };
 
+// Scene and template text as JSON, refused with the file's name and the line
+// when it is not JSON or nests too deep.
+std::optional<Json> ParseText(std::string_view text, const std::string& origin, std::string& error) {
+    std::string why;
+    std::optional<Json> j = JsonRecord::ParseText<Json>(text, JsonRecord::kMaxAssetDepth, &why);
+    if (!j) error = origin + ": " + why;
+    return j;
+}
+
 std::optional<Json> ParseFile(const std::string& rel, std::string& error) {
     auto text = Assets::ReadText(rel);
     if (!text) {
         error = rel + ": not found or unreadable";
         return std::nullopt;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        error = rel + ": not valid JSON";
-        return std::nullopt;
-    }
-    return j;
+    return ParseText(*text, rel, error);
 }
 
 Json* FindObjectDesc(Json& objects, std::string_view path) {
@@ -93,11 +99,16 @@ bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& ori
             }
             Json* comp = nullptr;
             if (obj->contains("components") && (*obj)["components"].is_array())
-                for (auto& c : (*obj)["components"])
-                    if (c.is_object() && c.value("type", "") == f.key()) {
+                for (auto& c : (*obj)["components"]) {
+                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                        error = origin + ": " + it.key() + ": a component entry needs a \"type\" (a string)";
+                        return false;
+                    }
+                    if (c["type"].get_ref<const std::string&>() == f.key()) {
                         comp = &c;
                         break;
                     }
+                }
             if (!comp) {
                 error = origin + ": overrides: " + it.key() + ": no component \"" + f.key() + "\"";
                 return false;
@@ -239,8 +250,10 @@ private:
                 if (!v.is_string()) return Fail(path, "\"tag\" must be a string");
                 o->tag = v.get<std::string>();
             } else if (k == "layer") {
-                if (!v.is_number_integer()) return Fail(path, "\"layer\" must be an integer");
-                o->layer = v.get<int>();
+                long long layer = 0;
+                if (!detail::ReadInteger(v, layer, 0, Physics2D::kLayerCount - 1, e))
+                    return Fail(path, "layer: " + e);
+                o->layer = static_cast<int>(layer);
             } else if (k == "active") {
                 if (!v.is_boolean()) return Fail(path, "\"active\" must be true or false");
                 o->activeSelf_ = v.get<bool>();
@@ -340,13 +353,8 @@ bool World::LoadSceneFromText(const std::string& name, const std::string& text, 
         return false;
     }
     std::string error;
-    Json j = Json::parse(text, nullptr, false);
     std::optional<Json> objects;
-    if (j.is_discarded()) {
-        error = origin + ": not valid JSON";
-    } else {
-        objects = SceneDescription(j, origin, 0, error);
-    }
+    if (std::optional<Json> j = ParseText(text, origin, error)) objects = SceneDescription(*j, origin, 0, error);
     SceneLoader loader(*this, origin);
     if (objects && !loader.Build(*objects)) {
         error = loader.Error();
@@ -372,7 +380,8 @@ bool World::LoadSceneFromText(const std::string& name, const std::string& text, 
 
 void World::UnloadScene() {
     for (GameObject* r : Roots())
-        if (!r->surviveLoads_) DestroyNow(r);
+        if (!r->surviveLoads_) DestroyNow(r, false);
+    CompactRoots();
     for (auto& s : systems_) s->SceneUnloaded(*this);
     CompactBehaviours();
     FreeGraveyard();

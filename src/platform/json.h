@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -40,6 +41,28 @@ namespace JsonRecord {
 
 inline constexpr std::size_t kMaxTextBytes = 1u << 20;
 inline constexpr int kMaxDepth = 64;
+// Scene, template and animation files: far beyond what a real file nests
+// (a level's deepest object is a few levels down), and shallow enough for the
+// loaders that walk the object tree by recursion.
+inline constexpr int kMaxAssetDepth = 256;
+
+// Where text first nests arrays and objects deeper than maxDepth (brackets
+// inside strings do not count): the 1-based line, or 0 when it never does.
+// A cheap scan, so that deep text is refused before a value is built: the
+// JSON library copies and prints values by recursion.
+[[nodiscard]] int LineDeeperThan(std::string_view text, int maxDepth);
+
+// The library's message for a JSON error without its "[json.exception...]"
+// prefix: "parse error at line 2, column 5: syntax error ...".
+[[nodiscard]] std::string ErrorText(const std::exception& e);
+
+// Parses JSON text nested at most maxDepth deep into J (nlohmann::json or
+// ordered_json). None, with the reason and line in *error (when given), for
+// anything else: "not valid JSON: parse error at line 2, column 5: ..." or
+// "nested deeper than 64 levels at line 3". Never throws.
+template <class J>
+[[nodiscard]] std::optional<J> ParseText(std::string_view text, int maxDepth,
+                                         std::string* error = nullptr);
 
 // Parses JSON text of at most maxBytes, nested at most kMaxDepth deep. None,
 // with the reason in *error (when given), for anything else. Never throws.
@@ -220,6 +243,21 @@ bool ReadFields(const Json& j, T& rec, const std::string& prefix, std::string* e
 }
 
 }  // namespace detail
+
+template <class J>
+std::optional<J> ParseText(std::string_view text, int maxDepth, std::string* error) {
+    if (int line = LineDeeperThan(text, maxDepth)) {
+        detail::SetError(error, "nested deeper than " + std::to_string(maxDepth) + " levels at line " +
+                                    std::to_string(line));
+        return std::nullopt;
+    }
+    try {
+        return J::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        detail::SetError(error, "not valid JSON: " + ErrorText(e));
+    }
+    return std::nullopt;
+}
 
 // The record as a JSON object, keys in declared order.
 template <Record T>

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/animation.h"
+#include "platform/json.h"
 #include "platform/registry.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
@@ -88,8 +90,9 @@ struct Clip {
 
 constexpr float kEps = 1e-5f;
 
+// A number that a float holds (larger ones would turn into infinity).
 bool IsNumber(const Json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
+    return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
 }
 
 }  // namespace
@@ -228,11 +231,13 @@ bool ParseClip(const std::string& name, const Json& j, Clip& clip, std::string& 
 
 std::shared_ptr<AnimatorController::Data> Parse(const std::string& origin, const std::string& text,
                                                 std::string& err) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        err = origin + ": not valid JSON";
+    std::string why;
+    std::optional<Json> parsed = JsonRecord::ParseText<Json>(text, JsonRecord::kMaxAssetDepth, &why);
+    if (!parsed) {
+        err = origin + ": " + why;
         return nullptr;
     }
+    Json& j = *parsed;
     auto fail = [&](const std::string& what) {
         err = origin + ": " + what;
         return nullptr;
