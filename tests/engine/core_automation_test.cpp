@@ -109,7 +109,7 @@ TEST_F(CoreAutomation, ProtocolSession) {
 
     // Errors: each answer has ok false and a text saying what was wrong.
     struct Case {
-        const char* request;
+        std::string request;
         const char* error;
     };
     const Case errors[] = {
@@ -121,6 +121,10 @@ TEST_F(CoreAutomation, ProtocolSession) {
         {R"({"cmd":"load","scene":"../etc/passwd"})", "not a valid scene name"},
         {R"({"cmd":"load"})", "missing string \"scene\""},
         {R"({"cmd":"step","frames":-1})", "\"frames\" out of range"},
+        {R"({"cmd":"step","frames":18446744073709551615})", "\"frames\" out of range"},
+        {R"({"cmd":"find","path":"Player","id":)" + std::string(100, '[') + std::string(100, ']') + "}",
+         "a request must be one JSON object: nested deeper than 64 levels"},
+        {R"({"cmd":"find",)", "a request must be one JSON object: not valid JSON: parse error at line 1"},
         {R"({"cmd":"step","dt":0})", "\"dt\" must be a number in (0, 1]"},
         {R"({"cmd":"get","path":"Nobody","component":"Transform","field":"localPosition"})",
          "no object \"Nobody\""},

@@ -485,7 +485,13 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"type":"PolygonCollider2D","points":[[0,0],[1,0],[2,0]]})",
                         "PolygonCollider2D on \"Crate\": points enclose no area"},
         BadColliderCase{"NineCorners", kNineCorners,
-                        "PolygonCollider2D on \"Crate\": the outline has 9 corners"}),
+                        "PolygonCollider2D on \"Crate\": the outline has 9 corners"},
+        BadColliderCase{"HugeBox", R"({"type":"BoxCollider2D","size":[1e8,1e8]})",
+                        "BoxCollider2D on \"Crate\": size and offset reach beyond the physics world's range"},
+        BadColliderCase{"HugeRadius", R"({"type":"CircleCollider2D","radius":1e8})",
+                        "CircleCollider2D on \"Crate\": radius must be positive and at most"},
+        BadColliderCase{"FarCentre", R"({"type":"CircleCollider2D","offset":[1e8,0]})",
+                        "CircleCollider2D on \"Crate\": the centre lies beyond the physics world's range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics, FixedColliderDataJoinsTheWorld) {
