@@ -14,6 +14,8 @@
 // Paths inside a file start with one of its top-level object names.
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/json.h"
 #include "platform/physics.h"
@@ -52,28 +54,44 @@ std::optional<Json> ParseFile(const std::string& rel, std::string& error) {
     return ParseText(*text, rel, error);
 }
 
-Json* FindObjectDesc(Json& objects, std::string_view path) {
-    Json* list = &objects;
-    Json* found = nullptr;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view seg = path.substr(start, end - start);
-        found = nullptr;
-        if (!list->is_array()) return nullptr;
-        for (auto& o : *list)
-            if (o.is_object() && o.contains("name") && o["name"].is_string() && o["name"].get<std::string>() == seg) {
-                found = &o;
-                break;
-            }
-        if (!found) return nullptr;
-        if (!found->contains("children")) (*found)["children"] = Json::array();
-        list = &(*found)["children"];
-        start = end + 1;
+// Object descriptions by name, one map per list (the first of a name wins),
+// made when a list is first searched: many overrides into a wide file stay
+// linear in its size.
+class DescIndex {
+public:
+    Json* Find(Json& objects, std::string_view path) {
+        Json* list = &objects;
+        Json* found = nullptr;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string_view::npos) end = path.size();
+            if (!list->is_array()) return nullptr;
+            const auto& names = Names(*list);
+            auto it = names.find(path.substr(start, end - start));
+            if (it == names.end()) return nullptr;
+            found = it->second;
+            if (!found->contains("children")) (*found)["children"] = Json::array();
+            list = &(*found)["children"];
+            start = end + 1;
+        }
+        return found;
     }
-    return found;
-}
+
+    // After an override renames an object: the maps are made anew.
+    void Forget() { lists_.clear(); }
+
+private:
+    const std::unordered_map<std::string_view, Json*>& Names(Json& list) {
+        auto [it, fresh] = lists_.try_emplace(&list);
+        if (fresh)
+            for (auto& o : list)
+                if (o.is_object() && o.contains("name") && o["name"].is_string())
+                    it->second.try_emplace(o["name"].get_ref<const std::string&>(), &o);
+        return it->second;
+    }
+    std::unordered_map<const Json*, std::unordered_map<std::string_view, Json*>> lists_;
+};
 
 bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& origin, std::string& error) {
     if (!overrides.is_object()) {
@@ -81,8 +99,9 @@ bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& ori
         return false;
     }
     static const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+    DescIndex index;
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-        Json* obj = FindObjectDesc(objects, it.key());
+        Json* obj = index.Find(objects, it.key());
         if (!obj) {
             error = origin + ": overrides: no object \"" + it.key() + "\"";
             return false;
@@ -94,6 +113,7 @@ bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& ori
         for (auto f = it.value().begin(); f != it.value().end(); ++f) {
             if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys),
                              [&](const char* k) { return f.key() == k; }) != std::end(kObjectKeys)) {
+                if (f.key() == "name") index.Forget();  // its map holds a view of the old name
                 (*obj)[f.key()] = f.value();
                 continue;
             }
@@ -168,14 +188,20 @@ class SceneLoader final : public LoadContext {
 public:
     SceneLoader(World& w, std::string origin) : w_(w), origin_(std::move(origin)) {}
 
+    // Each root of that name in turn, then the first child of each name down
+    // the path, as World::FindByPath does; through maps made once per list,
+    // so that many references into a wide file stay linear in its size.
     GameObject* ResolvePath(const std::string& path) override {
         std::string_view p = path;
         std::string_view first = p.substr(0, p.find('/'));
         std::string_view rest = first.size() < p.size() ? p.substr(first.size() + 1) : std::string_view{};
-        for (GameObject* r : roots_) {
-            if (r->name != first) continue;
+        if (rootsByName_.empty())
+            for (GameObject* r : roots_) rootsByName_[r->name].push_back(r);
+        auto it = rootsByName_.find(first);
+        if (it == rootsByName_.end()) return nullptr;
+        for (GameObject* r : it->second) {
             if (rest.empty()) return r;
-            if (Transform* t = r->transform->Find(rest)) return t->gameObject;
+            if (Transform* t = FindChild(r->transform, rest)) return t->gameObject;
         }
         return nullptr;
     }
@@ -315,11 +341,30 @@ private:
         return true;
     }
 
+    Transform* FindChild(Transform* from, std::string_view path) {
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string_view::npos) end = path.size();
+            auto [idx, fresh] = children_.try_emplace(from);
+            if (fresh)
+                for (Transform* c : from->children_) idx->second.try_emplace(c->gameObject->name, c);
+            auto it = idx->second.find(path.substr(start, end - start));
+            if (it == idx->second.end()) return nullptr;
+            from = it->second;
+            start = end + 1;
+        }
+        return from;
+    }
+
     World& w_;
     std::string origin_;
     std::string error_;
     std::vector<GameObject*> roots_;
     std::vector<Pending> pending_;
+    // Name lookups of ResolvePath, made once the file's objects are all built.
+    std::unordered_map<std::string_view, std::vector<GameObject*>> rootsByName_;
+    std::unordered_map<const Transform*, std::unordered_map<std::string_view, Transform*>> children_;
 };
 
 // ------------------------------------------------------------------ scenes
