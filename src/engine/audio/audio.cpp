@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <limits>
 #include <map>
 
@@ -277,9 +276,10 @@ AudioClip AudioClip::Load(const std::string& pathIn) {
     if (auto it = cache.find(key); it != cache.end()) return AudioClip(it->second);
     for (const std::string& ext : exts) {
         const std::string file = Assets::Root() + "/sounds/" + name + ext;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Bounded, and only a regular file: a FIFO in its place is never waited on.
+        std::optional<std::string> read = Assets::ReadText("sounds/" + name + ext);
+        if (!read) continue;
+        const std::string& bytes = *read;
         const double len = ext == ".wav" ? WavLength(bytes) : OggLength(bytes);
         if (!(len >= 0) || !std::isfinite(len)) {
             Log::Error("Sounds/" + name + ": sound clip " + name + ext + " is not a readable " +
