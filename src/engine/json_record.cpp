@@ -32,12 +32,21 @@ int JsonRecord::LineDeeperThan(std::string_view text, int maxDepth) {
 }
 
 std::string JsonRecord::ErrorText(const std::exception& e) {
+    // The message quotes the token it stopped at, which may be a whole long
+    // string: a clear error line stays short.
+    constexpr std::size_t kMaxChars = 240;
     const char* what = e.what();
     // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
     if (what[0] == '[') {
-        if (const char* end = std::strstr(what, "] ")) return end + 2;
+        if (const char* end = std::strstr(what, "] ")) what = end + 2;
     }
-    return what;
+    std::string text = what;
+    if (text.size() > kMaxChars) {
+        std::size_t cut = kMaxChars;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
 }
 
 std::optional<nlohmann::ordered_json> JsonRecord::Parse(std::string_view text, std::size_t maxBytes,

@@ -53,7 +53,8 @@ inline constexpr int kMaxAssetDepth = 256;
 [[nodiscard]] int LineDeeperThan(std::string_view text, int maxDepth);
 
 // The library's message for a JSON error without its "[json.exception...]"
-// prefix: "parse error at line 2, column 5: syntax error ...".
+// prefix, cut to a few hundred characters: "parse error at line 2, column 5:
+// syntax error ...".
 [[nodiscard]] std::string ErrorText(const std::exception& e);
 
 // Parses JSON text nested at most maxDepth deep into J (nlohmann::json or

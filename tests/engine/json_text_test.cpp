@@ -46,6 +46,7 @@ TEST(JsonText, ParseRefusesWithTheLineAndNeverThrows) {
         {"trailing text", "{} {}", "not valid JSON: parse error at line 1, column 4"},
         {"bad UTF-8", "[\"\xff\"]", "not valid JSON: parse error"},
         {"too deep", "[\n" + std::string(100, '['), "nested deeper than 64 levels at line 2"},
+        {"a long unended string", "[\"" + std::string(100000, 'x'), "not valid JSON: parse error at line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +54,7 @@ TEST(JsonText, ParseRefusesWithTheLineAndNeverThrows) {
         EXPECT_FALSE(JsonRecord::ParseText<nlohmann::json>(c.text, JsonRecord::kMaxDepth, &error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
+        EXPECT_LT(error.size(), 300u);
         EXPECT_FALSE(JsonRecord::ParseText<nlohmann::ordered_json>(c.text, JsonRecord::kMaxDepth));
     }
     auto j = JsonRecord::ParseText<nlohmann::ordered_json>(R"({"b":[1,{"c":null}],"a":"[{"})", 3);
