@@ -31,7 +31,7 @@ bool Skipped(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Init();
     World world;
-    if (!world.LoadSceneNow("Scene_1")) std::abort();
+    fuzz::Require(world.LoadSceneNow("Scene_1"), world.LastSceneError().c_str());  // the level itself must load
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     for (int i = 0; i < kMaxLines && !rest.empty() && !world.QuitRequested(); ++i) {
         const std::size_t nl = rest.find('\n');
