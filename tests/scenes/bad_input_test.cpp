@@ -14,10 +14,7 @@
 #include <vector>
 
 #include "app/automation.h"
-#include "platform/app.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/sprites.h"
+#include "../support/game_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -46,26 +43,12 @@ std::string ManyRoots(int n) {
     return R"({"objects":[)" + objects + "]}";
 }
 
-class BadInput : public ::testing::Test {
-public:
-    fs::path dir;
-    World world;
-    LogCapture log;
-
+class BadInput : public testsupport::GameFixture {
+protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-badinput-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        PrefsStore::Open(dir.string());
+        GameFixture::SetUp();
         PrefsStore::SetInt("stars", 40);
-        Screen::SetSize(1280, 720);
-        InputFeed::Reset();
-        ASSERT_TRUE(world.LoadSceneNow("Scene_1")) << world.LastSceneError();
-    }
-    void TearDown() override {
-        InputFeed::Reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        Load("Scene_1");
     }
 
     // What a case leaves to check: its error text, and whether it kept
@@ -98,7 +81,7 @@ public:
     // The progress saved and read back once the store has met the case.
     bool ProgressKept() {
         PrefsStore::SetInt("level", 2);
-        PrefsStore::Open(dir.string());
+        PrefsStore::Open(dataDir.string());
         return PrefsStore::GetInt("stars") == 40 && PrefsStore::GetInt("level") == 2;
     }
 };
@@ -107,75 +90,75 @@ TEST_F(BadInput, EachCaseGetsAClearErrorAndLosesNothing) {
     struct Case {
         int number;
         const char* input;
-        std::function<Outcome(BadInput&)> run;
+        std::function<Outcome()> run;
         std::vector<std::string> errorParts;  // in the error line, or in the log for store cases
     };
     const Case cases[] = {
         {1, "a component type that is a number, with an override on its object",
-         [](BadInput& t) {
-             return t.Scene(R"({"objects":[{"name":"A","components":[{"type":5}]}],"overrides":{"A":{"Foo":{}}}})");
+         [this] {
+             return Scene(R"({"objects":[{"name":"A","components":[{"type":5}]}],"overrides":{"A":{"Foo":{}}}})");
          },
          {"scenes/bad.json: A: a component entry needs a \"type\" (a string)"}},
         {2, "20,000 nested children",
-         [](BadInput& t) { return t.Scene(NestedChildren(20000)); },
+         [this] { return Scene(NestedChildren(20000)); },
          {"scenes/bad.json: nested deeper than 256 levels at line 1"}},
         {3, "500,000 nested arrays as a position",
-         [](BadInput& t) {
-             return t.Scene(R"({"objects":[{"name":"A","position":)" + std::string(500000, '[') +
+         [this] {
+             return Scene(R"({"objects":[{"name":"A","position":)" + std::string(500000, '[') +
                             std::string(500000, ']') + "}]}");
          },
          {"scenes/bad.json: nested deeper than 256 levels at line 1"}},
         {4, "a body at [1e300, 0] with a box collider",
-         [](BadInput& t) { return t.Scene(BodyAt("[1e300, 0]", "[1, 1]")); },
+         [this] { return Scene(BodyAt("[1e300, 0]", "[1, 1]")); },
          {"scenes/bad.json: Body: position: [0]: number 1e+300 out of range"}},
         {5, "the same body with a scale of [1e39, 1]",
-         [](BadInput& t) { return t.Scene(BodyAt("[0, 0]", "[1e39, 1]")); },
+         [this] { return Scene(BodyAt("[0, 0]", "[1e39, 1]")); },
          {"scenes/bad.json: Body: scale: [0]: number 1e+39 out of range"}},
         {6, "an automation id of 200,000 nested arrays",
-         [](BadInput& t) {
-             return t.Line(R"({"cmd":"find","path":"Player","id":)" + std::string(200000, '[') +
+         [this] {
+             return Line(R"({"cmd":"find","path":"Player","id":)" + std::string(200000, '[') +
                                  std::string(200000, ']') + "}");
          },
          {"a request must be one JSON object: nested deeper than 64 levels at line 1"}},
         {7, "prefs.json is a FIFO",
-         [](BadInput& t) {
-             fs::remove(t.dir / "prefs.json");
-             EXPECT_EQ(::mkfifo((t.dir / "prefs.json").c_str(), 0600), 0);
-             PrefsStore::Open(t.dir.string());  // must not wait for a writer
+         [this] {
+             fs::remove(dataDir / "prefs.json");
+             EXPECT_EQ(::mkfifo((dataDir / "prefs.json").c_str(), 0600), 0);
+             PrefsStore::Open(dataDir.string());  // must not wait for a writer
              const bool empty = !PrefsStore::HasKey("stars");
              PrefsStore::SetInt("stars", 40);
-             return Outcome{"", empty && t.ProgressKept()};
+             return Outcome{"", empty && ProgressKept()};
          },
          {"prefs.json is unreadable (not a regular file (a FIFO))", "kept the unreadable file as"}},
         {8, "replacing a scene of 10,000 root objects",
-         [](BadInput& t) {
-             EXPECT_TRUE(t.world.LoadSceneFromText("Many", ManyRoots(10000), "scenes/Many.json"));
-             Ref<GameObject> first = t.world.Find("R0"), last = t.world.Find("R9999");
-             const bool loaded = first && last && t.world.Roots().size() >= 10000;
-             const bool replaced = t.world.LoadSceneNow("Scene_1");
-             return Outcome{"", loaded && replaced && !first && !last && t.world.Find("Player") &&
-                                    !t.world.Find("R5000")};
+         [this] {
+             EXPECT_TRUE(world.LoadSceneFromText("Many", ManyRoots(10000), "scenes/Many.json"));
+             Ref<GameObject> first = world.Find("R0"), last = world.Find("R9999");
+             const bool loaded = first && last && world.Roots().size() >= 10000;
+             const bool replaced = world.LoadSceneNow("Scene_1");
+             return Outcome{"", loaded && replaced && !first && !last && world.Find("Player") &&
+                                    !world.Find("R5000")};
          },
          {"scene \"Many\" loaded", "scene \"Scene_1\" loaded"}},
         {9, "stick with \"release\": \"yes\"",
-         [](BadInput& t) {
-             return t.Line(R"({"cmd":"stick","path":"joyStickController/LeftStick","release":"yes"})");
+         [this] {
+             return Line(R"({"cmd":"stick","path":"joyStickController/LeftStick","release":"yes"})");
          },
          {"\"release\" must be true or false"}},
         {10, "set of Transform.localPosition to [1e39, 0]",
-         [](BadInput& t) {
-             return t.Line(
+         [this] {
+             return Line(
                  R"({"cmd":"set","path":"Player","component":"Transform","field":"localPosition","value":[1e39,0]})");
          },
          {"Transform.localPosition: [0]: number 1e+39 out of range"}},
         {11, "a folder named prefs.json.tmp in the data folder",
-         [](BadInput& t) {
-             fs::create_directory(t.dir / "prefs.json.tmp");
-             PrefsStore::Open(t.dir.string());
+         [this] {
+             fs::create_directory(dataDir / "prefs.json.tmp");
+             PrefsStore::Open(dataDir.string());
              PrefsStore::SetInt("stars", 40);
-             const bool kept = t.ProgressKept() && fs::is_directory(t.dir / "prefs.json.tmp");
+             const bool kept = ProgressKept() && fs::is_directory(dataDir / "prefs.json.tmp");
              int temporaries = 0;
-             for (const auto& e : fs::directory_iterator(t.dir))
+             for (const auto& e : fs::directory_iterator(dataDir))
                  temporaries += e.path().filename().string().rfind("prefs.json.tmp-", 0) == 0;
              return Outcome{"", kept && temporaries == 0};
          },
@@ -184,7 +167,7 @@ TEST_F(BadInput, EachCaseGetsAClearErrorAndLosesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE("case " + std::to_string(c.number) + ": " + c.input);
         log.Clear();
-        const Outcome out = c.run(*this);
+        const Outcome out = c.run();
         EXPECT_TRUE(out.keptEverything) << out.error;
         for (const std::string& part : c.errorParts)
             EXPECT_TRUE(out.error.find(part) != std::string::npos || log.Contains(part))
