@@ -1,12 +1,20 @@
-// The log: info, warning and error lines to standard error and to any sinks.
+// The log: info, warning and error lines to standard error (Android's log on
+// a phone) and to any sinks. Any thread may write: each line reaches the
+// echo and every sink whole, one line at a time, in one order for all.
 #include <cstdio>
 #include <mutex>
 
 #include "platform/engine.h"
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace {
 struct LogState {
-    std::mutex mutex;
+    // Held while a line goes out, sinks included; recursive, so that a sink
+    // may write a line of its own.
+    std::recursive_mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool echo = true;
@@ -27,16 +35,32 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+#ifdef __ANDROID__
+static int AndroidPriority(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return ANDROID_LOG_INFO;
+        case LogLevel::Warning: return ANDROID_LOG_WARN;
+        case LogLevel::Error: return ANDROID_LOG_ERROR;
+    }
+    return ANDROID_LOG_INFO;
+}
+#endif
+
 void Write(LogLevel level, std::string_view msg) {
     auto& s = State();
-    std::string line(msg);
-    std::vector<Sink> sinks;
-    {
-        std::lock_guard lock(s.mutex);
-        if (s.echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
-        for (auto& [id, fn] : s.sinks) sinks.push_back(fn);
+    const std::string line(msg);
+    // Sinks are called under the lock: a sink removed on one thread is never
+    // called afterwards from another, and a sink sees one line at a time.
+    std::lock_guard lock(s.mutex);
+    if (s.echo) {
+#ifdef __ANDROID__
+        __android_log_write(AndroidPriority(level), "skyguard", line.c_str());
+#else
+        std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+#endif
     }
-    for (auto& fn : sinks) fn(level, line);
+    const auto sinks = s.sinks;  // a sink may add or remove sinks
+    for (auto& [id, fn] : sinks) fn(level, line);
 }
 void Info(std::string_view msg) { Write(LogLevel::Info, msg); }
 void Warning(std::string_view msg) { Write(LogLevel::Warning, msg); }
