@@ -65,20 +65,62 @@ struct HostMessageQueue::Impl {
     std::vector<Message> pending;
 };
 
+// The queues of the live Worlds, newest last, for PostToGame.
+struct HostMessageQueue::Games {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Impl>> live;
+};
+
+HostMessageQueue::Games& HostMessageQueue::LiveGames() {
+    static Games g;
+    return g;
+}
+
 HostMessageQueue::HostMessageQueue() : impl_(std::make_shared<Impl>()) {}
 
 bool HostMessageQueue::Post(std::string object, std::string method, std::string text) {
+    return PostTo(*impl_, std::move(object), std::move(method), std::move(text));
+}
+
+bool HostMessageQueue::PostToGame(std::string object, std::string method, std::string text) {
+    std::shared_ptr<Impl> queue;
+    {
+        Games& g = LiveGames();
+        std::lock_guard lock(g.mutex);
+        if (!g.live.empty()) queue = g.live.back();
+    }
+    if (!queue) {
+        Log::Error("host message " + method.substr(0, 64) + " to " + object.substr(0, 64) +
+                   " dropped: no game is running");
+        return false;
+    }
+    return PostTo(*queue, std::move(object), std::move(method), std::move(text));
+}
+
+void HostMessageQueue::AddGame(const HostMessageQueue& queue) {
+    Games& g = LiveGames();
+    std::lock_guard lock(g.mutex);
+    g.live.push_back(queue.impl_);
+}
+
+void HostMessageQueue::RemoveGame(const HostMessageQueue& queue) {
+    Games& g = LiveGames();
+    std::lock_guard lock(g.mutex);
+    std::erase(g.live, queue.impl_);
+}
+
+bool HostMessageQueue::PostTo(Impl& queue, std::string object, std::string method, std::string text) {
     if (text.size() > kMaxTextBytes || object.size() > 256 || method.size() > 256) {
         Log::Error("host message " + method.substr(0, 64) + " to " + object.substr(0, 64) +
                    " dropped: oversized (" + std::to_string(text.size()) + " bytes)");
         return false;
     }
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->pending.size() >= kMaxPending) {
+    std::lock_guard lock(queue.mutex);
+    if (queue.pending.size() >= kMaxPending) {
         Log::Error("host message " + method + " to " + object + " dropped: queue full");
         return false;
     }
-    impl_->pending.push_back({std::move(object), std::move(method), std::move(text)});
+    queue.pending.push_back({std::move(object), std::move(method), std::move(text)});
     return true;
 }
 
@@ -92,6 +134,7 @@ std::vector<HostMessageQueue::Message> HostMessageQueue::Drain() {
 World::World() {
     previousCurrent_ = g_current;
     g_current = this;
+    HostMessageQueue::AddGame(hostMessages_);
     auto factories = SystemFactories();
     std::stable_sort(factories.begin(), factories.end(),
                      [](auto& a, auto& b) { return a.first < b.first; });
@@ -99,6 +142,8 @@ World::World() {
 }
 
 World::~World() {
+    // The host's threads post to the previous game from now on, not to this one.
+    HostMessageQueue::RemoveGame(hostMessages_);
     for (GameObject* r : Roots()) DestroyNow(r, false);
     CompactRoots();
     CompactBehaviours();

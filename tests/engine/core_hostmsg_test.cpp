@@ -61,6 +61,45 @@ TEST_F(CoreHostMessages, ManyThreadsPostingAreAllDelivered) {
     EXPECT_EQ(received.size(), 400u);
 }
 
+TEST_F(CoreHostMessages, PostToGameReachesTheNewestGameFromAnyThread) {
+    auto postFromThread = [](const char* text) {
+        bool queued = false;
+        std::thread host(
+            [&] { queued = HostMessageQueue::PostToGame("SDKManager", "onAdComplete", text); });
+        host.join();
+        return queued;
+    };
+    EXPECT_TRUE(postFromThread("to the game"));
+    std::vector<std::string> inner;
+    {
+        // A second game made while this one lives takes the messages until it ends.
+        World second;
+        second.CreateObject("SDKManager")
+            ->AddComponent<TestRecorder>()
+            ->OnHostMessage("onAdComplete",
+                            [&inner](const std::string& text) { inner.push_back(text); });
+        EXPECT_TRUE(postFromThread("to the second game"));
+        HeadlessDriver(second).Step();
+    }
+    EXPECT_TRUE(postFromThread("to the game again"));
+    HeadlessDriver(world).Step();
+    EXPECT_EQ(inner, std::vector<std::string>{"to the second game"});
+    EXPECT_EQ(received, (std::vector<std::string>{"to the game", "to the game again"}));
+    // The limits of the queue hold on this way in as well.
+    LogCapture log;
+    EXPECT_FALSE(HostMessageQueue::PostToGame(
+        "SDKManager", "onAdComplete", std::string(HostMessageQueue::kMaxTextBytes + 1, 'x')));
+    EXPECT_TRUE(log.Contains("dropped: oversized", LogLevel::Error));
+}
+
+TEST(CoreHostMessagesNoGame, PostToGameWithoutAGameIsRefusedWithAnError) {
+    { World ended; }
+    LogCapture log;
+    EXPECT_FALSE(HostMessageQueue::PostToGame("SDKManager", "onAdComplete", "{}"));
+    EXPECT_TRUE(log.Contains("host message onAdComplete to SDKManager dropped: no game is running",
+                             LogLevel::Error));
+}
+
 TEST_F(CoreHostMessages, UndeliverableMessagesAreLoggedAndDropped) {
     struct Case {
         const char* object;
