@@ -17,6 +17,7 @@
 #include "engine/java/desktop_host.h"
 #include "engine/java/jni_backend.h"
 #include "foundation/utils.h"
+#include "jni_test_vm.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The embedded JVM is never destroyed, so everything it allocated for itself
@@ -31,23 +32,7 @@ namespace {
 
 constexpr const char* kActivityClass = "com.pelmora.skyguard.TestActivity";
 
-// The JVM of this process, started on first use with the test classes on its
-// class path. A process can make only one, so it is never destroyed.
-JavaVM* TestVm() {
-    static JavaVM* const vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + SKYGUARD_JNI_CLASS_PATH;
-        JavaVMOption options[] = {
-            {classPath.data(), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},  // JNI misuse fails loudly
-        };
-        JavaVMInitArgs args{JNI_VERSION_1_8, 2, options, JNI_FALSE};
-        JavaVM* made = nullptr;
-        JNIEnv* env = nullptr;
-        return JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) == JNI_OK ? made
-                                                                                        : nullptr;
-    }();
-    return vm;
-}
+using jnitest::TestVm;
 
 class JniBackendTest : public ::testing::Test {
 protected:
@@ -59,8 +44,11 @@ protected:
         ASSERT_TRUE(activity);
         Take();
         log.Clear();
+        jnitest::ClearVmOutput();
     }
     void TearDown() override {
+        // Nothing the bridge did made checked JNI complain.
+        EXPECT_EQ(jnitest::JniWarnings(), std::vector<std::string>{});
         vornak::Utils::Reset();
         activity = {};
         backend->SetClassLoader(nullptr);
@@ -75,11 +63,7 @@ protected:
             if (l.level == LogLevel::Error) out.push_back(l.text);
         return out;
     }
-    JNIEnv* Env() {
-        JNIEnv* env = nullptr;
-        TestVm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-        return env;
-    }
+    JNIEnv* Env() { return jnitest::Env(); }
 
     std::shared_ptr<JniBackend> backend = JniBackend::Shared();
     LogCapture log;
