@@ -110,7 +110,8 @@ void HostMessageQueue::RemoveGame(const HostMessageQueue& queue) {
 }
 
 bool HostMessageQueue::PostTo(Impl& queue, std::string object, std::string method, std::string text) {
-    if (text.size() > kMaxTextBytes || object.size() > 256 || method.size() > 256) {
+    if (text.size() > kMaxTextBytes || object.size() > kMaxNameBytes ||
+        method.size() > kMaxNameBytes) {
         Log::Error("host message " + method.substr(0, 64) + " to " + object.substr(0, 64) +
                    " dropped: oversized (" + std::to_string(text.size()) + " bytes)");
         return false;

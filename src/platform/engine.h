@@ -364,6 +364,7 @@ class HostMessageQueue {
 public:
     static constexpr std::size_t kMaxPending = 1024;
     static constexpr std::size_t kMaxTextBytes = 64 * 1024;
+    static constexpr std::size_t kMaxNameBytes = 256;  // object and method names
     // From any thread. Returns false (and drops the message) when the queue is
     // full or the message is oversized.
     bool Post(std::string object, std::string method, std::string text);

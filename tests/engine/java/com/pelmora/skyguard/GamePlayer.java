@@ -9,4 +9,10 @@ public class GamePlayer {
     public static TestActivity noActivity;
     public static int level = 3;
     public Object notStatic;
+
+    // Makes a fresh test activity the host activity again.
+    public static void reset() {
+        currentActivity = new TestActivity();
+        typedActivity = (TestActivity) currentActivity;
+    }
 }
