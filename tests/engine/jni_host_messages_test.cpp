@@ -1,6 +1,7 @@
 // The host's way back into the game, against the embedded JVM under checked
 // JNI: Java threads post through GameMessages while the game runs frames;
-// what is refused and how the Java caller learns it.
+// what is refused and how the Java caller learns it; and the game's own calls
+// into the host, a hundred thousand of them, leaving no JNI reference behind.
 #ifdef SKYGUARD_JNI
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "ads/ads_mgr.h"
 #include "engine/java/jni_backend.h"
 #include "engine/java/jni_host_messages.h"
+#include "foundation/utils.h"
 #include "jni_test_vm.h"
 #include "platform/app.h"
 #include "test_components.h"
@@ -46,6 +49,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(jnitest::JniWarnings(), std::vector<std::string>{});
+        vornak::Utils::Reset();
         world.reset();
         Java::CallStatic(Java::FindClass("com.pelmora.skyguard.GamePlayer"), "reset");
         Java::SetBackend(nullptr);
@@ -190,6 +194,72 @@ TEST_F(JniHostMessagesTest, RegisteringOnAClassWithoutThePostMethodIsAnError) {
               "Java: the host's messages cannot come in: no class com.example.NoMessages");
     EXPECT_FALSE(jnitest::Env()->ExceptionCheck());
     EXPECT_TRUE(JniHostMessages::Register(jnitest::Env(), kMessagesClass));
+}
+
+// One round of every call the game makes into its host: the ad manager's
+// requests, dialogs, analytics and exit, the toast, and an ad result that
+// the game answers with a toast of the host's own.
+constexpr int kHostCallsPerRound = 21;
+
+TEST_F(JniHostMessagesTest, AHundredThousandHostCallsLeaveNoJniReferenceBehind) {
+    const JavaClass proxy = Java::FindClass("com.pelmora.skyguard.HostProxy");
+    ASSERT_TRUE(Java::CallStatic(proxy, "install"));
+    auto hostCalls = [&] {
+        JavaResult r = backend->Invoke(nullptr, &proxy, "total", {}, JavaReturn::String);
+        return r.ok ? std::stol(r.text) : -1L;
+    };
+    const JavaClass activityClass = Java::FindClass("com.pelmora.skyguard.TestActivity");
+    int bridgeErrors = 0;
+    const int sink = Log::AddSink([&bridgeErrors](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Error && text.rfind("Java:", 0) == 0) ++bridgeErrors;
+    });
+    Log::SetEcho(false);  // each request writes its trace line
+
+    auto* ads = world->CreateObject("Ads")->AddComponent<AdsMgr>();
+    ads->isEditor = false;
+    ads->isQuitByPlatform = true;  // the exit is the host's "onQuitGame"
+    ads->tdDataItems = {{AdsMgr::TDDataType{1}, "evt_one"}};
+    HeadlessDriver driver(*world);
+    driver.RunSeconds(2);  // the channel, the four placements, the first banner
+    auto round = [&] {
+        for (int type = 1; type <= 12; ++type) ads->RequestAds(AdsMgr::AdsType{type}, 7);
+        ads->RequestRewardVideoAd([] {});
+        ads->RequestNativeInterstitialAd(nullptr);
+        ads->OnUpdateBannerPaused(false, 0);
+        ads->OnUpdateBannerPaused(true, 0);  // paused, so no refresh adds a call
+        ads->ShowPrivacyDialog(1);
+        ads->ReportTalkingDataEvent(AdsMgr::TDDataType{1});
+        ads->Quit();
+        vornak::Utils::Toast("你好");
+        world->HostMessages().Post("SDKManager", "onAdFailed", R"({"param":"101"})");
+        driver.Step();                            // the game answers with the host's toast
+        Java::CallStatic(activityClass, "take");  // the stand-in toast's record
+    };
+    for (int i = 0; i < 2; ++i) round();  // everything the bridge keeps is looked up now
+    ASSERT_TRUE(Java::CallStatic(activityClass, "collect"));
+    const jnitest::JniReferences before = jnitest::CountJniReferences();
+    const long callsBefore = hostCalls();
+
+    const int rounds = (100'000 + kHostCallsPerRound - 1) / kHostCallsPerRound;
+    for (int i = 0; i < rounds; ++i) round();
+    ASSERT_TRUE(Java::CallStatic(activityClass, "collect"));
+    const jnitest::JniReferences after = jnitest::CountJniReferences();
+    const long calls = hostCalls() - callsBefore;
+    Log::SetEcho(true);
+    Log::RemoveSink(sink);
+
+    EXPECT_EQ(calls, long{rounds} * kHostCallsPerRound);
+    EXPECT_GE(calls, 100'000);
+    EXPECT_EQ(bridgeErrors, 0);  // every call found its method on the bare interface
+    ASSERT_GE(before.globals, 0) << "the JNI references could not be counted";
+    EXPECT_EQ(after.globals, before.globals);
+    EXPECT_EQ(after.locals, before.locals);
+    std::printf(
+        "%ld host calls; JNI references before: %ld global, %ld local; after: %ld global, %ld "
+        "local\n",
+        calls, before.globals, before.locals, after.globals, after.locals);
+    JavaResult byMethod = backend->Invoke(nullptr, &proxy, "calls", {}, JavaReturn::String);
+    std::printf("host calls by method: %s\n", byMethod.text.c_str());
 }
 
 }  // namespace
