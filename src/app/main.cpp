@@ -4,7 +4,8 @@
 #include "app/options.h"
 #include "app/run.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto opts = ParseOptions(args, error);
@@ -15,3 +16,14 @@ int main(int argc, char** argv) {
     }
     return RunProgram(*opts);
 }
+}  // namespace
+
+#ifdef __ANDROID__
+// SDL's Android activity loads libmain.so and starts the game on a thread of
+// its own through SDL_main, with the arguments of the activity's getArguments().
+extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char** argv) {
+    return Main(argc, argv);
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif
