@@ -420,6 +420,13 @@ TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
         ::close(fds[1]);
         char ready = 0;
         ssize_t got = ::read(fds[0], &ready, 1);
+        // Every other trial lets the writer finish one set first, so that
+        // sets complete however slow the machine is (under an emulator these
+        // delays end before the first set does); the others kill it early.
+        std::string acks(trial % 2 ? sizeof(std::uint32_t) : 0, '\0');
+        if (got == 1 && !acks.empty() &&
+            ::read(fds[0], acks.data(), acks.size()) != static_cast<ssize_t>(acks.size()))
+            acks.clear();
         if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -429,7 +436,6 @@ TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
             << "the writer failed with " << WEXITSTATUS(status);
 
         // The last set the writer reported as done.
-        std::string acks;
         char buf[4096];
         for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) acks.append(buf, n);
         ::close(fds[0]);
