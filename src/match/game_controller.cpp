@@ -79,6 +79,11 @@ void GameController::Awake() {
     UpdatePrefs();
 }
 
+GameController* GameController::Find() {
+    GameObject* o = GameObject::Find("GameController");
+    return o ? o->GetComponent<GameController>() : nullptr;
+}
+
 void GameController::UpdatePrefs() { PrefsKeys::SavedProgress::Load().CopyTo(*this); }
 
 Routine GameController::Timer() {

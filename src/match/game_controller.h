@@ -36,6 +36,10 @@ public:
     std::int32_t damage = 0, hp = 0, laser = 0, guns = 0, missiles = 0;
     std::int32_t level = 0;
 
+    // The match controller of the running level: the component on the scene
+    // object "GameController", looked up anew at each call; none if absent.
+    [[nodiscard]] static GameController* Find();
+
     // Reloads the saved progress into the copies above.
     void UpdatePrefs();
     // Counts the level's seconds; at the time-out brings the boss. Runs once.

@@ -15,11 +15,6 @@ constexpr int kDrivenWheels = 3;
 constexpr float kMotorThreshold = 0.1f;
 constexpr float kAimThreshold = 0.1f;
 constexpr float kExplosionLifetime = 4;
-
-GameController* FindGameController() {
-    GameObject* o = GameObject::Find("GameController");
-    return o ? o->GetComponent<GameController>() : nullptr;
-}
 }  // namespace
 
 void PlayerController::Describe(Fields<PlayerController>& f) {
@@ -53,7 +48,7 @@ void PlayerController::Awake() {
     if (GameObject* tmpl = w.LoadTemplate("joyStickController"); tmpl && !joyStickController)
         if (GameObject* copy = w.Instantiate(tmpl)) joyStickController = copy->GetComponent<JoyStickController>();
 
-    if (GameController* gc = FindGameController()) {
+    if (GameController* gc = GameController::Find()) {
         gc->UpdatePrefs();
         HP += 6 * gc->hp;
         totalHP = HP;
@@ -131,7 +126,7 @@ void PlayerController::Die() {
     gameObject->SetActive(false);
     // The tank is already gone; a broken result panel or a missing ad
     // manager must not stop the rest.
-    if (GameController* gc = FindGameController())
+    if (GameController* gc = GameController::Find())
         gc->EndGame(false);
     else
         Log::Warning("PlayerController: no \"GameController\" to end the level");
