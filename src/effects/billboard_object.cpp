@@ -1,0 +1,9 @@
+#include "effects/billboard_object.h"
+
+#include "platform/sprites.h"
+
+void BillboardObject::Update() {
+    if (Camera* cam = Camera::Main()) transform->SetRotation(cam->transform->Rotation());
+}
+
+static Registered<BillboardObject> kReg("BillboardObject");
