@@ -105,6 +105,32 @@ def click(rng):
             for i in range(n)]
 
 
+def star(rng):
+    """The star pickup: a bright two-note chime that is over in 0.09 s, since the star (which
+    carries the sound) is removed 0.1 s after it is touched."""
+    n = int(RATE * 0.09)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        f = 1568 if t < 0.035 else 2093  # G6, then C7
+        env = math.exp(-(t % 0.035 if t < 0.035 else t - 0.035) * 30) * (1 - t / 0.09)
+        out.append((math.sin(2 * math.pi * f * t) + 0.25 * math.sin(6 * math.pi * f * t)) * env)
+    return out
+
+
+def explosion_small(rng):
+    """A target bursting: a short crack over a light thump, shorter and brighter than the tank's."""
+    n = int(RATE * 0.45)
+    crack = lowpass(noise(rng, n), 0.3)
+    dark = lowpass(noise(rng, n), 0.06)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thump = math.sin(2 * math.pi * (110 - 60 * t) * t) * math.exp(-t * 12)
+        out.append(crack[i] * math.exp(-t * 22) * 1.2 + dark[i] * 2.5 * math.exp(-t * 7) + thump * 0.5)
+    return out
+
+
 def bomb_drop(rng):
     n = int(RATE * 0.5)
     out, phase = [], 0.0
@@ -119,5 +145,5 @@ def bomb_drop(rng):
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    for fn in (shot, rocket, explosion, pickup, hit, click, bomb_drop):
+    for fn in (shot, rocket, explosion, pickup, hit, click, bomb_drop, star, explosion_small):
         write(fn.__name__ + ".wav", fn(random.Random(fn.__name__)))
