@@ -87,6 +87,30 @@ def t(*values):
     return [round(v * TANK, 4) for v in values]
 
 
+TURRET_PATH = "Player/Tank-Body/Turret"
+
+
+def turret():
+    """The turret with the self-firing gun: three muzzles at the barrel's end (0 the middle, 1 and 2
+    the sides, which splay at "guns" level 1), the flash the volleys trigger, the shot sound on
+    "Tank_Gun-1" and the rocket pod on the turret's back."""
+    gun = {"type": "GunController", "bullet": "template:Bullet", "fireRate": 0.15, "speedFire": 20,
+           "spawns": [f"{TURRET_PATH}/Muzzle0", f"{TURRET_PATH}/Muzzle1", f"{TURRET_PATH}/Muzzle2"],
+           "gunFireAnim": f"{TURRET_PATH}/MuzzleFlash", "rocket": "template:Rocket",
+           "rocketSpawns": f"{TURRET_PATH}/RocketSpawn", "rocketRate": 0.5}
+    return obj("Turret", t(*TURRET) + [0], [sr("tank_turret", 12, size=t(1.2, 0.6)), gun], [
+        obj("Barrel", [0, 0, 0], [sr("tank_barrel", 11, size=t(2.2, 0.24))]),
+        obj("Muzzle0", t(MUZZLE_X + 0.05, 0) + [0]),
+        obj("Muzzle1", t(MUZZLE_X, 0.06) + [0]),
+        obj("Muzzle2", t(MUZZLE_X, -0.06) + [0]),
+        # the flash's left edge at the barrel's tip
+        obj("MuzzleFlash", t(MUZZLE_X + 0.3, 0) + [0], [sr("muzzle_flash", 13, size=t(0.6, 0.4)),
+                                                        {"type": "Animator", "controller": "muzzle_flash"}]),
+        obj("RocketPod", t(-0.22, 0.27) + [0], [sr("rocket_pod", 11, size=t(0.52, 0.27))]),
+        obj("RocketSpawn", t(-0.05, 0.3) + [0]),
+        obj("Tank_Gun-1", t(MUZZLE_X, 0) + [0], [{"type": "AudioSource", "clip": "shot", "volume": 0.5}])])
+
+
 def player():
     joints = [{"type": "WheelJoint2D", "connectedBody": f"Player/Wheel{i + 1}", "anchor": t(x, WHEEL_Y),
                "suspension": {"dampingRatio": 0.7, "frequency": 5, "angle": 90},
@@ -97,9 +121,7 @@ def player():
         {"type": "BoxCollider2D", "size": t(2.3, 0.55), "offset": t(0, 0.05)},
         sr("tank_body", 10, size=t(2.4, 1.0)),
         {"type": "WheelControl", "speed": 1}] + joints, [
-        obj("Turret", t(*TURRET) + [0], [sr("tank_turret", 12, size=t(1.2, 0.6))], [
-            obj("Barrel", [0, 0, 0], [sr("tank_barrel", 11, size=t(2.2, 0.24))]),
-            obj("Muzzle", t(MUZZLE_X, 0) + [0])])], tag="Player")
+        turret()], tag="Player")
     wheels = [obj(f"Wheel{i + 1}", t(x, WHEEL_Y) + [0], [
         {"type": "Rigidbody2D", "mass": 0.4, "angularDrag": 0.2},
         {"type": "CircleCollider2D", "radius": t(0.28)[0], "friction": 0},
