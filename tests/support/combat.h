@@ -1,0 +1,112 @@
+// A fight in the shared level: the level scene with a scratch data folder,
+// templates spawned where a test wants them, tagged blocks for contacts, and
+// counts of what is alive. The tank's gun is held unless a test arms it, so
+// that only the shots a test makes fly.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "enemies/enemy_mono.h"
+#include "match/game_controller.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "player/gun_controller.h"
+#include "player/player_controller.h"
+
+namespace testsupport {
+
+class CombatTest : public ::testing::Test {
+protected:
+    static constexpr int kFps = 60;
+    std::filesystem::path dir;
+    World world;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skyguard-combat-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        PrefsStore::Open(dir.string());
+        Screen::SetSize(1280, 720);
+        InputFeed::Reset();
+        Random::InitState(12345);
+    }
+    void TearDown() override {
+        InputFeed::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // The shared level with the given saved progress; the gun held unless `armed`.
+    void LoadLevel(std::initializer_list<std::pair<const char*, int>> prefs = {}, bool armed = false) {
+        for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);
+        ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
+        ASSERT_NE(Gc(), nullptr);
+        if (!armed) Gun()->SetEnabled(false);
+    }
+    GameController* Gc() { return GameController::Find(); }
+    PlayerController* Tank() { return PlayerController::Instance.get(); }
+    GunController* Gun() { return world.FindByPath("Player/Tank-Body/Turret")->GetComponent<GunController>(); }
+
+    void Frames(int n) { HeadlessDriver(world).Run(n); }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * kFps))); }
+
+    // A copy of the template at `at`, alive now; its Start runs in the next frame.
+    GameObject* Spawn(const char* tmpl, Vec3 at, float degrees = 0) {
+        GameObject* t = world.LoadTemplate(tmpl);
+        EXPECT_NE(t, nullptr) << tmpl;
+        return t ? world.Instantiate(t, at, Quat::EulerZ(degrees)) : nullptr;
+    }
+    // A practice target that holds still, with the given hit points.
+    EnemyMono* Target(Vec3 at, int hp = 6, const char* tmpl = "Target") {
+        GameObject* o = Spawn(tmpl, at);
+        if (auto* a = o->GetComponent<Animator>()) a->SetEnabled(false);
+        auto* e = o->GetComponent<EnemyMono>();
+        e->HP = hp;
+        e->totalHP = hp;
+        return e;
+    }
+    // A still, tagged object with a trigger box of its own: something to touch.
+    GameObject* Block(const char* tag, Vec3 at, Vec2 size = {1, 1}) {
+        GameObject* o = world.CreateObject(std::string("Block-") + tag);
+        o->tag = tag;
+        o->transform->localPosition = at;
+        auto* box = o->AddComponent<BoxCollider2D>();
+        box->size = size;
+        box->isTrigger = true;
+        return o;
+    }
+    // Live components of T: not removed and not waiting for a removal this frame.
+    template <class T>
+    int Count() {
+        int n = 0;
+        for (Component* c : world.Behaviours())
+            if (dynamic_cast<T*>(c) && !c->IsDestroyed() && !c->gameObject->IsDestroyed()) ++n;
+        return n;
+    }
+    template <class T>
+    T* First() {
+        for (Component* c : world.Behaviours())
+            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed() && !c->gameObject->IsDestroyed()) return t;
+        return nullptr;
+    }
+    // Live objects named `name` (template copies keep their template's name).
+    int Named(const char* name) {
+        int n = 0;
+        for (GameObject* r : world.Roots())
+            if (r->name == name && !r->IsDestroyed()) ++n;
+        return n;
+    }
+    std::string Label(const char* path) { return world.FindByPath(path)->GetComponent<Text>()->text; }
+};
+
+}  // namespace testsupport
