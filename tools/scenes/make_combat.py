@@ -154,7 +154,7 @@ def drone(name="TargetDrone", **kw):
 
 
 def blimp(name="TargetBlimp", **kw):
-    args = dict(hp=60, score=1000, bar_y=1.1, flash=True, stars=(3, 6), boom=("ExplosionBig",),
+    args = dict(hp=60, score=1000, bar_y=-1.2, flash=True, stars=(3, 6), boom=("ExplosionBig",),
                 motion="boss_arrive", boss=True)
     args.update(kw)
     return target(name, "target_blimp", [3.5, 1.3], **args)
@@ -178,18 +178,18 @@ def templates():
 
 def range_scene():
     # Balloons with bars hang and sway; drones flash when hit and drift; the gold balloon always
-    # pays three stars. After the range's minute the practice blimp comes as its boss.
+    # pays three stars. After the range's 25 counted seconds the practice blimp comes as its boss.
     targets = [
-        balloon("TargetLeft", position=[-6.3, 1.2, 0]),
-        drone("DroneArmoured", position=[-3.4, 2.9, 0], hp=10, bar_y=0.75, score=250),
+        balloon("TargetLeft", position=[-6.3, 1.2, 0], hp=12),
+        drone("DroneArmoured", position=[-3.4, 2.9, 0], hp=24, bar_y=0.75, score=250),
         balloon("TargetPrize", sprite="target_balloon_gold", flash=True, stars=(3, 3), score=300,
-                position=[0.0, 1.5, 0]),
-        drone("DroneHigh", position=[3.0, 3.0, 0]),
-        balloon("TargetRight", position=[6.3, 1.5, 0]),
-        drone("DroneLow", position=[3.4, 0.4, 0]),
+                position=[0.0, 1.5, 0], hp=16),
+        drone("DroneHigh", position=[3.0, 3.0, 0], hp=10),
+        balloon("TargetRight", position=[6.3, 1.5, 0], hp=12),
+        drone("DroneLow", position=[3.4, 0.4, 0], hp=10),
     ]
     return {"base": "LevelBase", "objects": targets, "overrides": {
-        "GameController": {"GameController": {"thisLevel": 0, "totalTime": 60, "boss": "template:TargetBlimp"}},
+        "GameController": {"GameController": {"thisLevel": 0, "totalTime": 25, "boss": "template:TargetBlimp"}},
         "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"}}}}
 
 
