@@ -24,6 +24,13 @@ struct AudioClip::Data {
     float length = 0;
     mutable Mix_Chunk* chunk = nullptr;  // loaded on first play through the mixer
     mutable bool chunkFailed = false;
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    // The decoded sound goes with the clip (the mixer stops any channel still playing it).
+    ~Data() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
 };
 
 namespace {
@@ -92,6 +99,16 @@ struct Device {
     bool muted = false;
     float master = 1;
     std::array<std::uint64_t, kChannels> channelOwner{};  // voice id per mixer channel
+    Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    // The sound device is given back when the program ends, its mixing
+    // thread stopped and its buffers freed.
+    ~Device() {
+        if (!open) return;
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 };
 
 Device& Dev() {
