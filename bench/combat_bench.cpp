@@ -8,23 +8,18 @@
 //   bare Box2D.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "bench_support.h"
 
 #include "enemies/enemy_mono.h"
 #include "platform/animation.h"
 #include "platform/app.h"
 #include "platform/physics.h"
-#include "platform/prefs.h"
 #include "player/gun_controller.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,19 +32,7 @@ constexpr float kAim = 60;  // the turret's angle, degrees
 constexpr int kStarEvery = 15;  // frames between two star showers of two stars each
 constexpr float kDeg = 57.29578f;
 
-// The saved progress goes to a scratch folder, never the user's own.
-struct ScratchPrefs {
-    fs::path dir;
-    ScratchPrefs() {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir = pattern;
-        PrefsStore::Open(dir.string());
-    }
-    ~ScratchPrefs() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+using benchsupport::ScratchPrefs;
 
 // ------------------------------------------------------------ the schedule
 // Both sides follow it: where the enemies fly, when and where stars are thrown.
@@ -152,26 +135,24 @@ struct BareLevel : b2ContactListener {
         }
         return b;
     }
-    static void Box(b2Body* b, Vec2 size, bool sensor, Kind k, Vec2 c = {}) {
-        b2PolygonShape s;
-        s.SetAsBox(size.x / 2, size.y / 2, {c.x, c.y}, 0);
+    static void Attach(b2Body* b, const b2Shape& shape, bool sensor, Kind k) {
         b2FixtureDef f;
-        f.shape = &s;
+        f.shape = &shape;
         f.density = 1;
         f.isSensor = sensor;
         f.userData.pointer = k;
         b->CreateFixture(&f);
     }
+    static void Box(b2Body* b, Vec2 size, bool sensor, Kind k, Vec2 c = {}) {
+        b2PolygonShape s;
+        s.SetAsBox(size.x / 2, size.y / 2, {c.x, c.y}, 0);
+        Attach(b, s, sensor, k);
+    }
     static void Circle(b2Body* b, float r, bool sensor, Kind k, Vec2 c = {}) {
         b2CircleShape s;
         s.m_radius = r;
         s.m_p = {c.x, c.y};
-        b2FixtureDef f;
-        f.shape = &s;
-        f.density = 1;
-        f.isSensor = sensor;
-        f.userData.pointer = k;
-        b->CreateFixture(&f);
+        Attach(b, s, sensor, k);
     }
 
     BareLevel() {
@@ -304,28 +285,10 @@ void BM_BusyCombatFrame(benchmark::State& state) {
         engine->Frame(kFrame);
         bare.Frame();
     }
-    double engineSec = 0, bareSec = 0;
-    long frames = 0;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kFramesPerRun; ++i) engine->Frame(kFrame);
-        auto t1 = Clock::now();
-        for (int i = 0; i < kFramesPerRun; ++i) bare.Frame();
-        auto t2 = Clock::now();
-        engineSec += std::chrono::duration<double>(t1 - t0).count();
-        bareSec += std::chrono::duration<double>(t2 - t1).count();
-        frames += kFramesPerRun;
-    }
-    const double engineMs = engineSec * 1e3 / static_cast<double>(frames);
-    const double bareMs = bareSec * 1e3 / static_cast<double>(frames);
-    state.counters["engine_ms_per_frame"] = engineMs;
-    state.counters["bare_ms_per_frame"] = bareMs;
-    state.counters["ratio"] = engineMs / bareMs;
+    benchsupport::SideBySide(
+        state, kFramesPerRun, [&] { engine->Frame(kFrame); }, [&] { bare.Frame(); }, "busy combat frame",
+        "<= 0.25 ms, <= 2x");
     state.counters["bodies"] = static_cast<double>(bare.world.GetBodyCount());
-    std::printf("busy combat frame: engine %.4f ms, bare Box2D %.4f ms, ratio %.2f, %d bodies in the bare world "
-                "(targets: <= 0.25 ms, <= 2x)\n",
-                engineMs, bareMs, engineMs / bareMs, bare.world.GetBodyCount());
 }
 BENCHMARK(BM_BusyCombatFrame)->Unit(benchmark::kMillisecond);
 

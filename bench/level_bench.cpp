@@ -2,32 +2,15 @@
 // at most 20 ms), the first load of a run including art and templates, and one
 // headless frame of the running level (the tank, its sticks, the scenery).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <string>
-
+#include "bench_support.h"
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// The saved progress goes to a scratch folder, never the user's own.
-struct ScratchPrefs {
-    fs::path dir;
-    ScratchPrefs() {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir = pattern;
-        PrefsStore::Open(dir.string());
-    }
-    ~ScratchPrefs() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+using benchsupport::ScratchPrefs;
 
 void BM_LoadLevelCached(benchmark::State& state) {
     ScratchPrefs prefs;

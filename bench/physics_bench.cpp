@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
-#include <cstdio>
+#include "bench_support.h"
+
 #include <memory>
 #include <vector>
 
@@ -218,28 +218,9 @@ struct BareWorld {
 void BM_BusyLevelFrame(benchmark::State& state) {
     auto engine = EngineWorld();
     BareWorld bare;
-    double engineSec = 0, bareSec = 0;
-    long frames = 0;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kFramesPerRun; ++i) engine->Frame(kFrame);
-        auto t1 = Clock::now();
-        for (int i = 0; i < kFramesPerRun; ++i) bare.Frame();
-        auto t2 = Clock::now();
-        engineSec += std::chrono::duration<double>(t1 - t0).count();
-        bareSec += std::chrono::duration<double>(t2 - t1).count();
-        frames += kFramesPerRun;
-    }
-    const double engineMs = engineSec * 1e3 / static_cast<double>(frames);
-    const double bareMs = bareSec * 1e3 / static_cast<double>(frames);
-    state.counters["engine_ms_per_frame"] = engineMs;
-    state.counters["bare_ms_per_frame"] = bareMs;
-    state.counters["ratio"] = engineMs / bareMs;
-    std::printf(
-        "busy level frame: engine %.4f ms, bare Box2D %.4f ms, ratio %.2f (targets: <= 0.25 ms, <= "
-        "2x)\n",
-        engineMs, bareMs, engineMs / bareMs);
+    benchsupport::SideBySide(
+        state, kFramesPerRun, [&] { engine->Frame(kFrame); }, [&] { bare.Frame(); }, "busy level frame",
+        "<= 0.25 ms, <= 2x");
 }
 BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond);
 

@@ -201,24 +201,16 @@ TEST_F(GunTest, BulletTagRules) {
     struct Case {
         const char* tag;
         bool bursts;
-        bool hurts;
-    } cases[] = {{"Enemy", true, true},     {"Player", false, false},   {"Bullet", false, false},
-                 {"undestroy", false, false}, {"EnemyBomb", true, false}, {"Untagged", true, false}};
+        int hurt;
+    } cases[] = {{"Enemy", true, 1},       {"Player", false, 0},    {"Bullet", false, 0},
+                 {"undestroy", false, 0}, {"EnemyBomb", true, 0}, {"Untagged", true, 0}};
     LoadLevel();
-    float x = -40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        GameObject* block = Block(c.tag, {x, 30, 0});
-        auto* hp = block->AddComponent<EnemyMono>();
-        hp->HP = hp->totalHP = 10;
-        hp->explosions.clear();
-        Ref<BulletController> bullet(StillBullet({x, 30, 0}));
-        x += 10;
-        const int blinks = Named("HitBlink");
-        Frames(3);
-        EXPECT_EQ(!bullet, c.bursts);
-        EXPECT_EQ(Named("HitBlink") - blinks, c.bursts ? 1 : 0);
-        EXPECT_EQ(hp->HP, c.hurts ? 9 : 10);
+        const Touch t = ShootAt(c.tag, {0, 30, 0}, "Bullet");
+        EXPECT_EQ(t.shotGone, c.bursts);
+        EXPECT_EQ(t.flashes, c.bursts ? 1 : 0);
+        EXPECT_EQ(t.hpLost, c.hurt);
     }
 }
 

@@ -110,27 +110,16 @@ TEST_F(RocketTest, RocketTagRules) {
     struct Case {
         const char* tag;
         bool bursts;
-        bool hurts;
-    } cases[] = {{"Enemy", true, true},      {"undestroy", true, false}, {"EnemyBomb", true, false},
-                 {"Untagged", true, false}, {"Player", false, false},   {"Bullet", false, false}};
+        int hurt;
+    } cases[] = {{"Enemy", true, 3},      {"undestroy", true, 0}, {"EnemyBomb", true, 0},
+                 {"Untagged", true, 0}, {"Player", false, 0},   {"Bullet", false, 0}};
     FarTarget();
-    float x = -40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        GameObject* block = Block(c.tag, {x, 30, 0}, {2, 2});
-        auto* hp = block->AddComponent<EnemyMono>();
-        hp->HP = hp->totalHP = 10;
-        hp->explosions.clear();
-        Ref<PlayerRocket> r(Rocket({x, 30, 0}));
-        x += 10;
-        const int blinks = Named("HitBlink");
-        Frames(3);
-        EXPECT_EQ(!r, c.bursts);
-        EXPECT_EQ(Named("HitBlink") - blinks, c.bursts ? 1 : 0);
-        EXPECT_EQ(hp->HP, c.hurts ? 7 : 10);
-        if (r) world.Destroy(r->gameObject);
-        world.Destroy(block);
-        Frames(1);
+        const Touch t = ShootAt(c.tag, {0, 30, 0}, "Rocket");
+        EXPECT_EQ(t.shotGone, c.bursts);
+        EXPECT_EQ(t.flashes, c.bursts ? 1 : 0);
+        EXPECT_EQ(t.hpLost, c.hurt);
     }
 }
 

@@ -92,8 +92,8 @@ TEST_F(RangeRun, ShootATargetDownAndCollectAStar) {
     EXPECT_EQ(Text(p, "GameController/HUD/Star/Text"), "星星: 2");
     EXPECT_TRUE(Objects(p, "name", "Loot").empty());
 
-    for (const Json& line : Ok(p, {{"cmd", "log"}})["lines"])
-        EXPECT_NE(line["level"], "error") << line["text"];
+    const Json log = Ok(p, {{"cmd", "log"}});
+    for (const Json& line : log["lines"]) EXPECT_NE(line["level"], "error") << line["text"];
     EXPECT_EQ(p.Wait(), 0);
 }
 

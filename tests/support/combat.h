@@ -85,6 +85,27 @@ protected:
         box->isTrigger = true;
         return o;
     }
+    // What a shot spawned onto a still object with this tag (and 10 hit
+    // points) does to it within three frames.
+    struct Touch {
+        bool shotGone;
+        int flashes;  // hit flashes it burst into
+        int hpLost;
+    };
+    Touch ShootAt(const char* tag, Vec3 at, const char* shotTemplate) {
+        GameObject* block = Block(tag, at, {2, 2});
+        auto* hp = block->AddComponent<EnemyMono>();
+        hp->HP = hp->totalHP = 10;
+        hp->explosions.clear();
+        Ref<GameObject> shot(Spawn(shotTemplate, at));
+        const int flashes = Named("HitBlink");
+        Frames(3);
+        const Touch t{!shot, Named("HitBlink") - flashes, 10 - hp->HP};
+        if (shot) world.Destroy(shot.get());
+        world.Destroy(block);
+        Frames(1);
+        return t;
+    }
     // Live components of T: not removed and not waiting for a removal this frame.
     template <class T>
     int Count() {

@@ -1,0 +1,61 @@
+// Shared pieces of the benchmarks: a scratch data folder, and the side-by-side
+// timing of the engine against its floor in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/prefs.h"
+
+namespace benchsupport {
+
+// The saved progress goes to a scratch folder, never the user's own.
+struct ScratchPrefs {
+    std::filesystem::path dir;
+    ScratchPrefs() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skyguard-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) dir = pattern;
+        PrefsStore::Open(dir.string());
+    }
+    ~ScratchPrefs() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    ScratchPrefs(const ScratchPrefs&) = delete;
+    ScratchPrefs& operator=(const ScratchPrefs&) = delete;
+};
+
+// Each iteration runs `frames` frames of the engine and then as many of the
+// floor; the per-frame times and their ratio become counters and a line
+// saying what was measured (`what`) against which targets.
+template <class Engine, class Floor>
+void SideBySide(benchmark::State& state, int frames, Engine&& engine, Floor&& floor, const char* what,
+                const char* targets) {
+    using Clock = std::chrono::steady_clock;
+    double engineSec = 0, floorSec = 0;
+    long total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < frames; ++i) engine();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < frames; ++i) floor();
+        const auto t2 = Clock::now();
+        engineSec += std::chrono::duration<double>(t1 - t0).count();
+        floorSec += std::chrono::duration<double>(t2 - t1).count();
+        total += frames;
+    }
+    const double engineMs = engineSec * 1e3 / static_cast<double>(total);
+    const double floorMs = floorSec * 1e3 / static_cast<double>(total);
+    state.counters["engine_ms_per_frame"] = engineMs;
+    state.counters["bare_ms_per_frame"] = floorMs;
+    state.counters["ratio"] = engineMs / floorMs;
+    std::printf("%s: engine %.4f ms, bare Box2D %.4f ms, ratio %.2f (targets: %s)\n", what, engineMs, floorMs,
+                engineMs / floorMs, targets);
+}
+
+}  // namespace benchsupport
