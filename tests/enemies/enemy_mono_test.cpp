@@ -217,12 +217,13 @@ TEST_F(EnemyMonoTest, BossScoreIsCountedBeforeTheWin) {
     LogCapture log;
     EnemyMono* boss = Target(kSky, 1, "Boss");
     ASSERT_TRUE(boss->isBoss);
+    const int bossScore = boss->score;
     Frames(1);
     Gc()->AddScore(50);
     boss->Hurt(1);
     Frames(1);
     EXPECT_TRUE(Gc()->end);
-    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalScore"), "分数: " + std::to_string(50 + boss->score));
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalScore"), "分数: " + std::to_string(50 + bossScore));
     EXPECT_EQ(Label("GameController/HUD/Banner/Text"), "你赢了");
     EXPECT_EQ(PrefsStore::GetInt("level"), 2);
     // The ad manager's test mode closes the interstitial at once.
