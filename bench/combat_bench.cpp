@@ -199,10 +199,9 @@ struct BareLevel : b2ContactListener {
     void Throw() {
         for (int j = 0; j < 2; ++j) {
             const b2Vec2 p = enemies[static_cast<std::size_t>(StarSource(frame, j))]->GetPosition();
-            b2Body* s = Body(b2_dynamicBody, {p.x, p.y}, 0.5f, 0.25f);
-            s->SetLinearDamping(0.4f);
+            b2Body* s = Body(b2_dynamicBody, {p.x, p.y}, 0.35f, 0.25f);
+            s->SetLinearDamping(0.5f);
             Circle(s, 0.3f, true, Star);
-            Circle(s, 0.16f, false, Ground);
             const Vec2 f = StarPush(frame, j);
             s->ApplyForceToCenter({f.x, f.y}, true);
             stars.push_back({s, static_cast<float>(time) + 2.5f});

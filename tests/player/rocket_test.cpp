@@ -76,6 +76,7 @@ TEST_F(RocketTest, TwoEnemiesAreChosenEvenly) {
 // after launch at the latest.
 TEST_F(RocketTest, CoastsOnceItsTargetIsGone) {
     EnemyMono* e = Target({8, 26, 0}, 5);
+    e->minStar = e->maxStar = 0;  // nothing left in the rocket's way
     Ref<GameObject> shotDown(e->gameObject);
     Target({-30, 60, 0}, 100);  // another enemy, never taken up
     PlayerRocket* r = nullptr;

@@ -348,15 +348,18 @@ std::vector<Vec3> Corners(const SpriteRenderer& r) {
     return out;
 }
 
-// The screen box (game-view pixels) of everything the tank draws.
+// The screen box (game-view pixels) of everything the tank draws. The muzzle
+// flash, a blink ahead of the barrel's tip, is not the tank's own outline.
 Rect TankOnScreen(World& world) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (SpriteRenderer* r : world.Find("Player")->GetComponentsInChildren<SpriteRenderer>())
+    for (SpriteRenderer* r : world.Find("Player")->GetComponentsInChildren<SpriteRenderer>()) {
+        if (r->gameObject->name == "MuzzleFlash") continue;
         for (Vec3 w : Corners(*r)) {
             const Vec3 p = Camera::Main()->WorldToScreenPoint(w);
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
             y1 = std::max(y1, p.y);
         }
+    }
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

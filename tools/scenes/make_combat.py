@@ -89,17 +89,15 @@ def rocket():
 # ------------------------------------------------------------------------- loot and explosions
 
 def star():
-    # The trigger collects; the small solid bumper lets the star bounce on the ground until the
-    # tank drives over it. Bullets and bombs pass through both ("undestroy").
+    # A trigger only: it floats down through everything, bullets and bombs pass it ("undestroy"),
+    # and nothing it touches is pushed, the tank least of all.
     return obj("Star", None, [
         sr("star", 25, size=[0.5, 0.5]),
-        body(0.25, 0.5, drag=0.4, angularDrag=0.5),
+        body(0.25, 0.35, drag=0.5, angularDrag=0.5),
         trigger_circle(0.3),
         {"type": "Star"},
         sound("star", 0.9, on_awake=False),
         {"type": "AddRandomForce", "minRotation": -5, "maxRotation": 5}], [
-        obj("Bumper", None, [{"type": "CircleCollider2D", "radius": 0.16, "bounciness": 0.45, "friction": 0.2}],
-            tag="undestroy"),
         obj("Sparkle", [0.14, 0.13, 0], [sr("star_sparkle", 26), anim("star_twinkle")])],
         tag="undestroy")
 
