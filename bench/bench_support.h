@@ -18,7 +18,8 @@ namespace benchsupport {
 struct ScratchPrefs {
     std::filesystem::path dir;
     ScratchPrefs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skyguard-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skyguard-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) dir = pattern;
         PrefsStore::Open(dir.string());
     }
@@ -34,8 +35,8 @@ struct ScratchPrefs {
 // floor; the per-frame times and their ratio become counters and a line
 // saying what was measured (`what`) against which targets.
 template <class Engine, class Floor>
-void SideBySide(benchmark::State& state, int frames, Engine&& engine, Floor&& floor, const char* what,
-                const char* targets) {
+void SideBySide(benchmark::State& state, int frames, Engine&& engine, Floor&& floor,
+                const char* what, const char* targets) {
     using Clock = std::chrono::steady_clock;
     double engineSec = 0, floorSec = 0;
     long total = 0;
@@ -54,8 +55,8 @@ void SideBySide(benchmark::State& state, int frames, Engine&& engine, Floor&& fl
     state.counters["engine_ms_per_frame"] = engineMs;
     state.counters["bare_ms_per_frame"] = floorMs;
     state.counters["ratio"] = engineMs / floorMs;
-    std::printf("%s: engine %.4f ms, bare Box2D %.4f ms, ratio %.2f (targets: %s)\n", what, engineMs, floorMs,
-                engineMs / floorMs, targets);
+    std::printf("%s: engine %.4f ms, bare Box2D %.4f ms, ratio %.2f (targets: %s)\n", what,
+                engineMs, floorMs, engineMs / floorMs, targets);
 }
 
 }  // namespace benchsupport

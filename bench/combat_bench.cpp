@@ -28,7 +28,7 @@ constexpr float kStep = 0.02f;
 constexpr int kFramesPerRun = 600;
 constexpr int kEnemies = 30;
 constexpr float kWrap = 9;
-constexpr float kAim = 60;  // the turret's angle, degrees
+constexpr float kAim = 60;      // the turret's angle, degrees
 constexpr int kStarEvery = 15;  // frames between two star showers of two stars each
 constexpr float kDeg = 57.29578f;
 
@@ -37,14 +37,22 @@ using benchsupport::ScratchPrefs;
 // ------------------------------------------------------------ the schedule
 // Both sides follow it: where the enemies fly, when and where stars are thrown.
 
-Vec2 EnemyStart(int i) { return {-7.5f + 3.0f * static_cast<float>(i % 6), 0.2f + 0.75f * static_cast<float>(i / 6)}; }
-float EnemySpeed(int i) { return (i / 6) % 2 ? 0.8f : -0.8f; }
-float Wrapped(float x) { return x > kWrap ? x - 2 * kWrap : x < -kWrap ? x + 2 * kWrap : x; }
+Vec2 EnemyStart(int i) {
+    return {-7.5f + 3.0f * static_cast<float>(i % 6), 0.2f + 0.75f * static_cast<float>(i / 6)};
+}
+float EnemySpeed(int i) {
+    return (i / 6) % 2 ? 0.8f : -0.8f;
+}
+float Wrapped(float x) {
+    return x > kWrap ? x - 2 * kWrap : x < -kWrap ? x + 2 * kWrap : x;
+}
 Vec2 StarPush(long frame, int j) {
     const float a = static_cast<float>(frame) * 0.7f + static_cast<float>(j) * 2.1f;
     return Vec2{std::cos(a), std::sin(a)} * (0.8f * 70);
 }
-int StarSource(long frame, int j) { return static_cast<int>((frame / kStarEvery * 7 + j * 11) % kEnemies); }
+int StarSource(long frame, int j) {
+    return static_cast<int>((frame / kStarEvery * 7 + j * 11) % kEnemies);
+}
 
 // ------------------------------------------------------------------ engine
 
@@ -84,7 +92,7 @@ std::unique_ptr<World> EngineLevel() {
         const Vec2 p = EnemyStart(i);
         GameObject* e = w->Instantiate(target, {p.x, p.y, 0}, Quat{});
         e->GetComponent<Animator>()->SetEnabled(false);  // they patrol instead of swaying
-        e->GetComponent<EnemyMono>()->HP = 1 << 30;   // and stay for the whole run
+        e->GetComponent<EnemyMono>()->HP = 1 << 30;      // and stay for the whole run
         e->GetComponent<Rigidbody2D>()->SetVelocity({EnemySpeed(i), 0});
         e->AddComponent<Patrol>();
         showers->enemies.emplace_back(e);
@@ -250,7 +258,8 @@ struct BareLevel : b2ContactListener {
             if (Wrapped(p.x) != p.x) e->SetTransform({Wrapped(p.x), p.y}, 0);
         }
         for (Shot& r : rockets) {  // homing on its target
-            const b2Vec2 d = enemies[static_cast<std::size_t>(r.target)]->GetPosition() - r.body->GetPosition();
+            const b2Vec2 d =
+                enemies[static_cast<std::size_t>(r.target)]->GetPosition() - r.body->GetPosition();
             const float len = d.Length();
             r.body->SetTransform(r.body->GetPosition(), std::atan2(d.y, d.x));
             if (len > 0) r.body->SetLinearVelocity({d.x / len * 9, d.y / len * 9});
@@ -285,8 +294,8 @@ void BM_BusyCombatFrame(benchmark::State& state) {
         bare.Frame();
     }
     benchsupport::SideBySide(
-        state, kFramesPerRun, [&] { engine->Frame(kFrame); }, [&] { bare.Frame(); }, "busy combat frame",
-        "<= 0.25 ms, <= 2x");
+        state, kFramesPerRun, [&] { engine->Frame(kFrame); }, [&] { bare.Frame(); },
+        "busy combat frame", "<= 0.25 ms, <= 2x");
     state.counters["bodies"] = static_cast<double>(bare.world.GetBodyCount());
 }
 BENCHMARK(BM_BusyCombatFrame)->Unit(benchmark::kMillisecond);

@@ -21,9 +21,11 @@ const AutomationCommand kSpawn("spawn", [](World& w, const Json& req, Json& ans,
     if (!Automation::GetNumber(req, "x", at.x, err, -kMaxCoordinate, kMaxCoordinate) ||
         !Automation::GetNumber(req, "y", at.y, err, -kMaxCoordinate, kMaxCoordinate))
         return false;
-    if (req.contains("z") && !Automation::GetNumber(req, "z", at.z, err, -kMaxCoordinate, kMaxCoordinate))
+    if (req.contains("z") &&
+        !Automation::GetNumber(req, "z", at.z, err, -kMaxCoordinate, kMaxCoordinate))
         return false;
-    if (req.contains("rotation") && !Automation::GetNumber(req, "rotation", rotation, err, -kMaxAngle, kMaxAngle))
+    if (req.contains("rotation") &&
+        !Automation::GetNumber(req, "rotation", rotation, err, -kMaxAngle, kMaxAngle))
         return false;
     std::string rename;
     if (req.contains("name") && !Automation::GetString(req, "name", rename, err)) return false;
@@ -64,7 +66,8 @@ void Collect(Transform* t, const std::string* tag, const std::string* name, Json
 }
 
 // {"cmd":"objects","tag":"Enemy"}  or  {"cmd":"objects","name":"Star"}  (or both)
-const AutomationCommand kObjects("objects", [](World& w, const Json& req, Json& ans, std::string& err) {
+const AutomationCommand kObjects("objects", [](World& w, const Json& req, Json& ans,
+                                               std::string& err) {
     std::string tag, name;
     const bool byTag = req.contains("tag"), byName = req.contains("name");
     if (!byTag && !byName) {
@@ -75,7 +78,8 @@ const AutomationCommand kObjects("objects", [](World& w, const Json& req, Json& 
         (byName && !Automation::GetString(req, "name", name, err)))
         return false;
     Json list = Json::array();
-    for (GameObject* root : w.Roots()) Collect(root->transform, byTag ? &tag : nullptr, byName ? &name : nullptr, list);
+    for (GameObject* root : w.Roots())
+        Collect(root->transform, byTag ? &tag : nullptr, byName ? &name : nullptr, list);
     ans["count"] = list.size();
     ans["objects"] = std::move(list);
     return true;

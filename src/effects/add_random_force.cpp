@@ -16,7 +16,8 @@ void AddRandomForce::Start() {
     rotation = Random::Range(minRotation, maxRotation);
     auto* body = GetComponent<Rigidbody2D>();
     if (!body) {
-        Log::Error("AddRandomForce on \"" + transform->Path() + "\": no Rigidbody2D to push; it only spins");
+        Log::Error("AddRandomForce on \"" + transform->Path() +
+                   "\": no Rigidbody2D to push; it only spins");
         return;
     }
     const float x = Random::Range(minForceX, maxForceX);
@@ -24,6 +25,8 @@ void AddRandomForce::Start() {
     body->AddForce({x, y});
 }
 
-void AddRandomForce::Update() { transform->localRotation = transform->localRotation * Quat::EulerZ(rotation); }
+void AddRandomForce::Update() {
+    transform->localRotation = transform->localRotation * Quat::EulerZ(rotation);
+}
 
 static Registered<AddRandomForce> kReg("AddRandomForce");

@@ -12,7 +12,8 @@ void CollectAnimation::Describe(Fields<CollectAnimation>& f) {
 void CollectAnimation::Awake() {
     icons.clear();
     if (transform->ChildCount() == 0) {
-        Log::Error("CollectAnimation on \"" + transform->Path() + "\": no child to copy as its icon");
+        Log::Error("CollectAnimation on \"" + transform->Path() +
+                   "\": no child to copy as its icon");
         return;
     }
     GameObject* model = transform->GetChild(0)->gameObject;

@@ -13,8 +13,8 @@
 
 class CollectAnimation : public Component {
 public:
-    static constexpr float EXPLODE_TIME = 0.6f;  // the burst
-    static constexpr float kFlightStagger = 0.08f;  // between two icons' flights
+    static constexpr float EXPLODE_TIME = 0.6f;       // the burst
+    static constexpr float kFlightStagger = 0.08f;    // between two icons' flights
     static constexpr float kCompleteStagger = 0.05f;  // per icon, before onComplete
 
     Ref<Transform> target;  // where the icons fly to
@@ -26,7 +26,8 @@ public:
     // units per second. Each arriving icon calls onStep(i / n) and hides;
     // onComplete follows on real time after the flight, the burst and
     // 0.05 s per icon, whether or not the last icons have arrived.
-    void Collect(std::function<void()> onComplete, std::function<void(float)> onStep, float moveSpeed);
+    void Collect(std::function<void()> onComplete, std::function<void(float)> onStep,
+                 float moveSpeed);
 
     void Awake() override;
     static void Describe(Fields<CollectAnimation>& f);

@@ -2,7 +2,9 @@
 
 #include "platform/input.h"
 
-void CustomCursor::Describe(Fields<CustomCursor>& f) { f("customCursor", &CustomCursor::customCursor); }
+void CustomCursor::Describe(Fields<CustomCursor>& f) {
+    f("customCursor", &CustomCursor::customCursor);
+}
 
 void CustomCursor::Awake() {
     if (customCursor)

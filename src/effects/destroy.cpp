@@ -1,7 +1,11 @@
 #include "effects/destroy.h"
 
-void Destroy::Describe(Fields<Destroy>& f) { f("time", &Destroy::time); }
+void Destroy::Describe(Fields<Destroy>& f) {
+    f("time", &Destroy::time);
+}
 
-void Destroy::Start() { GetWorld().Destroy(gameObject, time); }
+void Destroy::Start() {
+    GetWorld().Destroy(gameObject, time);
+}
 
 static Registered<Destroy> kReg("Destroy");

@@ -17,7 +17,8 @@ void Fragments::Start() {
     for (std::size_t i = 0; i < fragmentsGO.size(); ++i) {
         GameObject* tmpl = fragmentsGO[i].get();
         if (!tmpl) {
-            Log::Error("Fragments on \"" + transform->Path() + "\": debris " + std::to_string(i) + " is not set");
+            Log::Error("Fragments on \"" + transform->Path() + "\": debris " + std::to_string(i) +
+                       " is not set");
             continue;
         }
         GameObject* piece = w.Instantiate(tmpl, transform->Position(), transform->Rotation());

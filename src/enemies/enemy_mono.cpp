@@ -68,14 +68,17 @@ void EnemyMono::Die() {
     if (GameController* gc = GameController::Find())
         gc->AddScore(score);
     else
-        Log::Error("EnemyMono on \"" + transform->Path() + "\": no \"GameController\" to add its score to");
+        Log::Error("EnemyMono on \"" + transform->Path() +
+                   "\": no \"GameController\" to add its score to");
     dead = true;
     DropStars();
     if (isBoss) {
         if (GameController* gc = GameController::Find()) gc->EndGame(true);
         if (AdsMgr::ins)
             AdsMgr::ins->RequestNativeInterstitialAd([] {
-                if (AdsMgr::ins) AdsMgr::ins->RequestAds(AdsMgr::AdsType::ShowNativePatch, AdsMgr::m_PatchAdParam);
+                if (AdsMgr::ins)
+                    AdsMgr::ins->RequestAds(AdsMgr::AdsType::ShowNativePatch,
+                                            AdsMgr::m_PatchAdParam);
             });
     }
     GetWorld().Destroy(gameObject);
@@ -83,7 +86,8 @@ void EnemyMono::Die() {
 
 void EnemyMono::SpawnExplosion() {
     if (explosions.empty()) {
-        Log::Error("EnemyMono on \"" + transform->Path() + "\": no explosion templates; it dies without one");
+        Log::Error("EnemyMono on \"" + transform->Path() +
+                   "\": no explosion templates; it dies without one");
         return;
     }
     const float angle = Random::Range(0.0f, 360.0f);
@@ -105,7 +109,8 @@ void EnemyMono::DropStars() {
     World& w = GetWorld();
     for (int n = 0; n < Random::Range(minStar, maxStar); ++n) {
         if (!star) {
-            Log::Error("EnemyMono on \"" + transform->Path() + "\": no star template; no stars dropped");
+            Log::Error("EnemyMono on \"" + transform->Path() +
+                       "\": no star template; no stars dropped");
             return;
         }
         randomRotation = Quat::EulerZ(Random::Range(0.0f, 360.0f));

@@ -16,13 +16,13 @@
 class EnemyMono : public Component {
 public:
     // ---- tuning, per enemy template
-    std::int32_t HP = 2;        // its value at creation is the maximum
-    std::int32_t score = 100;   // added to the match score at death
-    std::int32_t minStar = 1;   // lower bound (inclusive) of each star-count draw
-    std::int32_t maxStar = 2;   // upper bound (exclusive) of each star-count draw
-    Ref<GameObject> star;       // the star pickup template, with a rigid body
-    bool hurtEffect = false;    // a hit starts the red flash
-    bool isBoss = false;        // its death wins the level
+    std::int32_t HP = 2;                      // its value at creation is the maximum
+    std::int32_t score = 100;                 // added to the match score at death
+    std::int32_t minStar = 1;                 // lower bound (inclusive) of each star-count draw
+    std::int32_t maxStar = 2;                 // upper bound (exclusive) of each star-count draw
+    Ref<GameObject> star;                     // the star pickup template, with a rigid body
+    bool hurtEffect = false;                  // a hit starts the red flash
+    bool isBoss = false;                      // its death wins the level
     std::vector<Ref<GameObject>> explosions;  // one of them is spawned at death
 
     // ---- state

@@ -4,7 +4,9 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 
-void Star::Start() { GetWorld().Destroy(gameObject, kLifetime); }
+void Star::Start() {
+    GetWorld().Destroy(gameObject, kLifetime);
+}
 
 // Between a pickup and its removal the star still counts further contacts
 // with the tank's other colliders.

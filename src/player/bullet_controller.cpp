@@ -27,14 +27,18 @@ void BulletController::OnTriggerEnter2D(Collider2D& other) {
         if (auto* enemy = hit->GetComponent<EnemyMono>())
             enemy->Hurt(damage);
         else
-            Log::Error("BulletController: \"" + hit->transform->Path() + "\" is tagged \"Enemy\" but has no EnemyMono");
-    } else if (hit->CompareTag("Player") || hit->CompareTag("Bullet") || hit->CompareTag("undestroy")) {
+            Log::Error("BulletController: \"" + hit->transform->Path() +
+                       "\" is tagged \"Enemy\" but has no EnemyMono");
+    } else if (hit->CompareTag("Player") || hit->CompareTag("Bullet") ||
+               hit->CompareTag("undestroy")) {
         return;
     }
     Burst();
     GetWorld().Destroy(gameObject);
 }
 
-void BulletController::Burst() { ::hitBlink::Burst(hitBlink.get(), transform->Position()); }
+void BulletController::Burst() {
+    ::hitBlink::Burst(hitBlink.get(), transform->Position());
+}
 
 static Registered<BulletController> kReg("BulletController");

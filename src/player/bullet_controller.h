@@ -16,8 +16,8 @@ class BulletController : public Component {
 public:
     static constexpr float kLifetime = 2;
 
-    std::int32_t damage = 1;      // tuning: base damage; + the "damage" level before the first frame
-    Ref<GameObject> hitBlink;     // tuning: the hit flash template
+    std::int32_t damage = 1;   // tuning: base damage; + the "damage" level before the first frame
+    Ref<GameObject> hitBlink;  // tuning: the hit flash template
     std::vector<Sprite> sprites;  // tuning: the look, indexed by the final damage
 
     void Start() override;

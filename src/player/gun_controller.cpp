@@ -17,7 +17,9 @@ void GunController::Describe(Fields<GunController>& f) {
     f("bulletInstance", &GunController::bulletInstance);
 }
 
-std::string GunController::Where() const { return "GunController on \"" + transform->Path() + "\""; }
+std::string GunController::Where() const {
+    return "GunController on \"" + transform->Path() + "\"";
+}
 
 void GunController::Start() {
     if (GameController* gc = GameController::Find()) {
@@ -31,12 +33,17 @@ void GunController::Start() {
     for (const auto& s : spawns)
         if (s) ++muzzles;
     if (muzzles < kMuzzles || spawns.size() < kMuzzles)
-        Log::Error(Where() + ": needs " + std::to_string(kMuzzles) + " muzzles in \"spawns\", has " +
-                   std::to_string(muzzles) + "; the missing barrels do not fire");
-    if (Transform* t = transform->Find("Tank_Gun-1")) shot_ = t->gameObject->GetComponent<AudioSource>();
-    if (!shot_) Log::Error(Where() + ": no child \"Tank_Gun-1\" with a sound source; the gun fires silently");
+        Log::Error(Where() + ": needs " + std::to_string(kMuzzles) +
+                   " muzzles in \"spawns\", has " + std::to_string(muzzles) +
+                   "; the missing barrels do not fire");
+    if (Transform* t = transform->Find("Tank_Gun-1"))
+        shot_ = t->gameObject->GetComponent<AudioSource>();
+    if (!shot_)
+        Log::Error(Where() +
+                   ": no child \"Tank_Gun-1\" with a sound source; the gun fires silently");
     if (!bullet) Log::Error(Where() + ": no bullet template; the gun cannot fire");
-    if (!rocket || !rocketSpawns) Log::Warning(Where() + ": no rocket template or launch point; no rockets");
+    if (!rocket || !rocketSpawns)
+        Log::Warning(Where() + ": no rocket template or launch point; no rockets");
 
     if (guns == 1 && spawns.size() >= kMuzzles && spawns[1] && spawns[2]) {
         spawns[1]->localRotation = spawns[1]->localRotation * Quat::EulerZ(-kSplay);
@@ -70,7 +77,8 @@ void GunController::Shoot(int muzzle) {
     bulletInstance = copy ? copy->GetComponent<Rigidbody2D>() : nullptr;
     if (!bulletInstance) {
         if (copy && !warnedBody_)
-            Log::Error(Where() + ": bullet template \"" + bullet->name + "\" has no Rigidbody2D; its bullets cannot fly");
+            Log::Error(Where() + ": bullet template \"" + bullet->name +
+                       "\" has no Rigidbody2D; its bullets cannot fly");
         warnedBody_ = true;
         return;
     }

@@ -26,14 +26,14 @@ public:
     float speedFire = 20;                // force given once to each bullet along its muzzle
     Ref<Animator> gunFireAnim;           // muzzle flash, fired by its "Fire" trigger
     // ---- rockets (tuning)
-    Ref<GameObject> rocket;         // template with a rigid body
-    Ref<Transform> rocketSpawns;    // launch point and launch rotation
-    float rocketRate = 0.5f;        // least time between two rockets
+    Ref<GameObject> rocket;       // template with a rigid body
+    Ref<Transform> rocketSpawns;  // launch point and launch rotation
+    float rocketRate = 0.5f;      // least time between two rockets
 
     // ---- state
-    float nextFire = 0;   // game time after which the next volley may fire
+    float nextFire = 0;  // game time after which the next volley may fire
     float nextRocket = 0;
-    std::int32_t guns = 0;  // the saved "guns" level
+    std::int32_t guns = 0;            // the saved "guns" level
     Ref<Rigidbody2D> bulletInstance;  // the bullet spawned last
 
     void Start() override;

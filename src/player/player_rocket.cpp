@@ -30,7 +30,8 @@ void PlayerRocket::Start() {
     if (Transform* look = transform->Find("rocket"))
         ShowLookForDamage(look->gameObject->GetComponent<SpriteRenderer>(), sprites, damage);
     else
-        Log::Error("PlayerRocket on \"" + transform->Path() + "\": no child \"rocket\" to show its look");
+        Log::Error("PlayerRocket on \"" + transform->Path() +
+                   "\": no child \"rocket\" to show its look");
 
     if (!GetComponent<Rigidbody2D>())
         Log::Error("PlayerRocket on \"" + transform->Path() + "\": no Rigidbody2D; it cannot fly");
@@ -60,14 +61,16 @@ void PlayerRocket::Update() {
 
 void PlayerRocket::OnTriggerEnter2D(Collider2D& other) {
     GameObject* hit = other.gameObject;
-    if (!hit->CompareTag("Enemy") && (hit->CompareTag("Player") || hit->CompareTag("Bullet"))) return;
+    if (!hit->CompareTag("Enemy") && (hit->CompareTag("Player") || hit->CompareTag("Bullet")))
+        return;
     ::hitBlink::Burst(hitBlink.get(), transform->Position());
     GetWorld().Destroy(gameObject);
 }
 
 void RocketWarhead::Awake() {
     if (!GetComponent<PlayerRocket>())
-        Log::Error("RocketWarhead on \"" + transform->Path() + "\": no PlayerRocket beside it; it hurts nothing");
+        Log::Error("RocketWarhead on \"" + transform->Path() +
+                   "\": no PlayerRocket beside it; it hurts nothing");
 }
 
 void RocketWarhead::OnTriggerEnter2D(Collider2D& other) {

@@ -6,7 +6,8 @@
 
 #include "platform/sprites.h"
 
-inline void ShowLookForDamage(SpriteRenderer* renderer, const std::vector<Sprite>& sprites, int damage) {
+inline void ShowLookForDamage(SpriteRenderer* renderer, const std::vector<Sprite>& sprites,
+                              int damage) {
     if (!renderer || damage < 0 || static_cast<std::size_t>(damage) >= sprites.size()) return;
     if (const Sprite& s = sprites[static_cast<std::size_t>(damage)]) renderer->sprite = s;
 }

@@ -88,7 +88,8 @@ TEST_F(EffectsTest, FragmentsThrowEveryPieceOnce) {
     bodiless->SetActive(false);
     bad->AddComponent<Fragments>()->fragmentsGO = {bodiless};
     Frames(2);
-    EXPECT_TRUE(log.Contains("Fragments on \"Bad\": debris \"Shard\" has no Rigidbody2D", LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Fragments on \"Bad\": debris \"Shard\" has no Rigidbody2D", LogLevel::Error));
 }
 
 // AddRandomForce spins by its drawn rotation every frame, not per second:

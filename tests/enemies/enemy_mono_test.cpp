@@ -123,12 +123,8 @@ TEST_F(EnemyMonoTest, StarCounterRule) {
         int minStar, maxStar;
         std::map<int, double> chances;  // stars -> share of deaths
     } cases[] = {
-        {1, 2, {{1, 1.0}}},
-        {3, 3, {{3, 1.0}}},
-        {2, 2, {{2, 1.0}}},
-        {0, 0, {{0, 1.0}}},
-        {0, 1, {{0, 1.0}}},
-        {1, 4, {{1, 3.0 / 9}, {2, 4.0 / 9}, {3, 2.0 / 9}}},
+        {1, 2, {{1, 1.0}}}, {3, 3, {{3, 1.0}}}, {2, 2, {{2, 1.0}}},
+        {0, 0, {{0, 1.0}}}, {0, 1, {{0, 1.0}}}, {1, 4, {{1, 3.0 / 9}, {2, 4.0 / 9}, {3, 2.0 / 9}}},
     };
     constexpr int kDeaths = 450;
     for (const Case& c : cases) {
@@ -143,7 +139,8 @@ TEST_F(EnemyMonoTest, StarCounterRule) {
         Frames(1);
         std::map<float, int> perEnemy;
         for (Component* s : world.Behaviours())
-            if (dynamic_cast<Star*>(s) && !s->gameObject->IsDestroyed()) ++perEnemy[s->transform->Position().x];
+            if (dynamic_cast<Star*>(s) && !s->gameObject->IsDestroyed())
+                ++perEnemy[s->transform->Position().x];
         std::map<int, int> deathsWith;
         int withStars = 0;
         for (auto& [x, n] : perEnemy) {
@@ -223,7 +220,8 @@ TEST_F(EnemyMonoTest, BossScoreIsCountedBeforeTheWin) {
     boss->Hurt(1);
     Frames(1);
     EXPECT_TRUE(Gc()->end);
-    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalScore"), "分数: " + std::to_string(50 + bossScore));
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalScore"),
+              "分数: " + std::to_string(50 + bossScore));
     EXPECT_EQ(Label("GameController/HUD/Banner/Text"), "你赢了");
     EXPECT_EQ(PrefsStore::GetInt("level"), 2);
     // The ad manager's test mode closes the interstitial at once.

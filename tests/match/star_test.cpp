@@ -38,9 +38,12 @@ protected:
 TEST_F(StarTest, OnlyTheTankCollects) {
     struct Case {
         const char* tag;
-        int stars;        // on the counter afterwards
-        float lifetime;   // seconds from the touch to the removal
-    } cases[] = {{"Player", 2, 0.1f}, {"undestroy", 0, 2.5f}, {"Enemy", 0, 2.5f}, {"Bullet", 0, 2.5f},
+        int stars;       // on the counter afterwards
+        float lifetime;  // seconds from the touch to the removal
+    } cases[] = {{"Player", 2, 0.1f},
+                 {"undestroy", 0, 2.5f},
+                 {"Enemy", 0, 2.5f},
+                 {"Bullet", 0, 2.5f},
                  {"Untagged", 0, 2.5f}};
     float x = 0;
     for (const Case& c : cases) {

@@ -25,7 +25,8 @@ protected:
     std::vector<BulletController*> Bullets() {
         std::vector<BulletController*> out;
         for (Component* c : world.Behaviours())
-            if (auto* b = dynamic_cast<BulletController*>(c); b && !b->gameObject->IsDestroyed()) out.push_back(b);
+            if (auto* b = dynamic_cast<BulletController*>(c); b && !b->gameObject->IsDestroyed())
+                out.push_back(b);
         return out;
     }
     int Plays(const char* clip) {
@@ -66,10 +67,13 @@ TEST_F(GunTest, VolleysByGunsLevel) {
         for (std::size_t i = 0; i < bullets.size(); ++i) {
             Transform* m = Muzzle(c.muzzles[i]);
             EXPECT_LT(Vec3::Distance(bullets[i]->transform->Position(), m->Position()), 1e-4) << i;
-            EXPECT_NEAR(AngleBetween(bullets[i]->transform->Rotation(), m->Rotation()), 0, 1e-3) << i;
+            EXPECT_NEAR(AngleBetween(bullets[i]->transform->Rotation(), m->Rotation()), 0, 1e-3)
+                << i;
         }
         if (c.guns == 1) {
-            EXPECT_NEAR(AngleBetween(bullets[1]->transform->Rotation(), bullets[0]->transform->Rotation()), 14, 1e-3);
+            EXPECT_NEAR(
+                AngleBetween(bullets[1]->transform->Rotation(), bullets[0]->transform->Rotation()),
+                14, 1e-3);
         }
     }
 }
@@ -142,12 +146,14 @@ TEST_F(GunTest, RocketsLeaveOnlyWithAVolley) {
             EXPECT_GT(rockets[i] - rockets[i - 1], c.rocketRate);
             // no earlier volley after the rocket rate had passed
             for (double v : volleys)
-                if (v > rockets[i - 1] + c.rocketRate + 1e-6 && v < rockets[i]) ADD_FAILURE() << "volley at " << v;
+                if (v > rockets[i - 1] + c.rocketRate + 1e-6 && v < rockets[i])
+                    ADD_FAILURE() << "volley at " << v;
         }
         if (c.fireRate > c.rocketRate) {
             EXPECT_EQ(rockets.size(), volleys.size());
         } else {
-            EXPECT_NEAR(static_cast<double>(volleys.size()) / static_cast<double>(rockets.size()), 3.5, 0.6);
+            EXPECT_NEAR(static_cast<double>(volleys.size()) / static_cast<double>(rockets.size()),
+                        3.5, 0.6);
         }
     }
 }
@@ -161,7 +167,9 @@ TEST_F(GunTest, NoVolleysWhileTheTankIsDestroyed) {
     const float next = Gun()->nextFire;
     Seconds(2);
     EXPECT_EQ(Gun()->nextFire, next);
-    ASSERT_TRUE(world.FindByPath("GameController/HUD/ResultPanel/Box/ReviveButton")->GetComponent<Button>()->Click());
+    ASSERT_TRUE(world.FindByPath("GameController/HUD/ResultPanel/Box/ReviveButton")
+                    ->GetComponent<Button>()
+                    ->Click());
     Frames(1);
     EXPECT_NE(Gun()->nextFire, next);
 }
@@ -174,8 +182,8 @@ TEST_F(GunTest, BulletDamageAndLook) {
         int level;
         int damage;
         const char* look;
-    } cases[] = {{0, 1, "bullet_1"}, {2, 3, "bullet_3"}, {9, 10, "bullet_10"}, {10, 11, "bullet_1"},
-                 {-1, 0, "bullet_1"}, {-5, -4, "bullet_1"}};
+    } cases[] = {{0, 1, "bullet_1"},   {2, 3, "bullet_3"},  {9, 10, "bullet_10"},
+                 {10, 11, "bullet_1"}, {-1, 0, "bullet_1"}, {-5, -4, "bullet_1"}};
     LoadLevel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -202,7 +210,7 @@ TEST_F(GunTest, BulletTagRules) {
         const char* tag;
         bool bursts;
         int hurt;
-    } cases[] = {{"Enemy", true, 1},       {"Player", false, 0},    {"Bullet", false, 0},
+    } cases[] = {{"Enemy", true, 1},      {"Player", false, 0},   {"Bullet", false, 0},
                  {"undestroy", false, 0}, {"EnemyBomb", true, 0}, {"Untagged", true, 0}};
     LoadLevel();
     for (const Case& c : cases) {

@@ -112,7 +112,7 @@ TEST_F(RocketTest, RocketTagRules) {
         const char* tag;
         bool bursts;
         int hurt;
-    } cases[] = {{"Enemy", true, 3},      {"undestroy", true, 0}, {"EnemyBomb", true, 0},
+    } cases[] = {{"Enemy", true, 3},    {"undestroy", true, 0}, {"EnemyBomb", true, 0},
                  {"Untagged", true, 0}, {"Player", false, 0},   {"Bullet", false, 0}};
     FarTarget();
     for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST_F(RocketTest, DamageAndLookByMissilesLevel) {
         int level;
         int damage;
         const char* look;
-    } cases[] = {{0, 3, "rocket_3"}, {2, 5, "rocket_5"}, {9, 12, "rocket_12"}, {10, 13, "rocket_3"}};
+    } cases[] = {
+        {0, 3, "rocket_3"}, {2, 5, "rocket_5"}, {9, 12, "rocket_12"}, {10, 13, "rocket_3"}};
     FarTarget();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -139,7 +140,9 @@ TEST_F(RocketTest, DamageAndLookByMissilesLevel) {
         PlayerRocket* r = Rocket({0, 20, 0});
         Frames(1);
         EXPECT_EQ(r->damage, c.damage);
-        EXPECT_EQ(r->transform->Find("rocket")->gameObject->GetComponent<SpriteRenderer>()->sprite.Path(), c.look);
+        EXPECT_EQ(
+            r->transform->Find("rocket")->gameObject->GetComponent<SpriteRenderer>()->sprite.Path(),
+            c.look);
         world.Destroy(r->gameObject);
         Frames(1);
     }

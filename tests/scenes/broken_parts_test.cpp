@@ -21,8 +21,7 @@ TEST_F(BrokenPartsTest, ClearErrorAndTheLevelGoesOn) {
         std::function<void()> breakIt;  // after the load, before the first frame
         std::string error;
     } cases[] = {
-        {"one muzzle",
-         [this] { Gun()->spawns.resize(1); },
+        {"one muzzle", [this] { Gun()->spawns.resize(1); },
          "GunController on \"Player/Tank-Body/Turret\": needs 3 muzzles in \"spawns\", has 1"},
         {"no shot sound",
          [this] { world.FindByPath("Player/Tank-Body/Turret/Tank_Gun-1")->name = "Speaker"; },

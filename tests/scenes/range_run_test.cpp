@@ -40,7 +40,8 @@ protected:
         return a;
     }
     static std::string Text(Program& p, const std::string& path) {
-        return Ok(p, {{"cmd", "get"}, {"path", path}, {"component", "Text"}, {"field", "text"}})["value"];
+        return Ok(
+            p, {{"cmd", "get"}, {"path", path}, {"component", "Text"}, {"field", "text"}})["value"];
     }
     static Json Objects(Program& p, const char* key, const char* value) {
         return Ok(p, {{"cmd", "objects"}, {key, value}})["objects"];
@@ -55,9 +56,12 @@ TEST_F(RangeRun, ShootATargetDownAndCollectAStar) {
     Json targets = Objects(p, "tag", "Enemy");
     ASSERT_EQ(targets.size(), 6u);
     for (const Json& t : targets)
-        if (t["path"] != "TargetLeft") Ok(p, {{"cmd", "setActive"}, {"path", t["path"]}, {"active", false}});
-    const int score = Ok(p, {{"cmd", "get"}, {"path", "TargetLeft"}, {"component", "EnemyMono"}, {"field", "score"}})
-                          ["value"];
+        if (t["path"] != "TargetLeft")
+            Ok(p, {{"cmd", "setActive"}, {"path", t["path"]}, {"active", false}});
+    const int score = Ok(p, {{"cmd", "get"},
+                             {"path", "TargetLeft"},
+                             {"component", "EnemyMono"},
+                             {"field", "score"}})["value"];
 
     // Aim the right stick from the turret at the target and hold it there.
     Json turret = Ok(p, {{"cmd", "find"}, {"path", "Player/Tank-Body/Turret"}})["position"];
@@ -66,7 +70,10 @@ TEST_F(RangeRun, ShootATargetDownAndCollectAStar) {
     const float dx = target[0].get<float>() - turret[0].get<float>();
     const float dy = target[1].get<float>() - turret[1].get<float>();
     const float len = std::sqrt(dx * dx + dy * dy);
-    Ok(p, {{"cmd", "stick"}, {"path", "joyStickController/RightStick"}, {"x", dx / len}, {"y", dy / len}});
+    Ok(p, {{"cmd", "stick"},
+           {"path", "joyStickController/RightStick"},
+           {"x", dx / len},
+           {"y", dy / len}});
     int frames = 0;
     while (!Objects(p, "name", "TargetLeft").empty() && frames < 900) {
         Ok(p, {{"cmd", "step"}, {"frames", 10}});
@@ -84,7 +91,10 @@ TEST_F(RangeRun, ShootATargetDownAndCollectAStar) {
     Ok(p, {{"cmd", "stick"}, {"path", "joyStickController/LeftStick"}, {"release", true}});
     ASSERT_EQ(Text(p, "GameController/HUD/Star/Text"), "星星: 0");
     Json body = Ok(p, {{"cmd", "find"}, {"path", "Player/Tank-Body"}})["position"];
-    Json star = Ok(p, {{"cmd", "spawn"}, {"template", "Star"}, {"x", body[0]}, {"y", body[1].get<float>() + 0.9f},
+    Json star = Ok(p, {{"cmd", "spawn"},
+                       {"template", "Star"},
+                       {"x", body[0]},
+                       {"y", body[1].get<float>() + 0.9f},
                        {"name", "Loot"}});
     EXPECT_EQ(star["path"], "Loot");
     EXPECT_EQ(Objects(p, "name", "Loot").size(), 1u);
@@ -113,10 +123,15 @@ TEST_F(RangeRun, UpgradesShowInTheShots) {
         Ok(p, {{"cmd", "step"}, {"frames", 1}});
         EXPECT_EQ(Objects(p, "name", "Bullet").size(), c.bullets);
         Ok(p, {{"cmd", "step"}, {"frames", 1}});  // the shots' first frame
-        Json bullet = Ok(p, {{"cmd", "get"}, {"path", "Bullet"}, {"component", "SpriteRenderer"}, {"field", "sprite"}});
+        Json bullet = Ok(p, {{"cmd", "get"},
+                             {"path", "Bullet"},
+                             {"component", "SpriteRenderer"},
+                             {"field", "sprite"}});
         EXPECT_EQ(bullet["value"], "bullet_" + std::to_string(1 + c.damage));
-        Json rocket =
-            Ok(p, {{"cmd", "get"}, {"path", "Rocket/rocket"}, {"component", "SpriteRenderer"}, {"field", "sprite"}});
+        Json rocket = Ok(p, {{"cmd", "get"},
+                             {"path", "Rocket/rocket"},
+                             {"component", "SpriteRenderer"},
+                             {"field", "sprite"}});
         EXPECT_EQ(rocket["value"], "rocket_" + std::to_string(3 + c.missiles));
         EXPECT_EQ(p.Wait(), 0);
     }

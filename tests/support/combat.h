@@ -32,7 +32,8 @@ protected:
     World world;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skyguard-combat-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skyguard-combat-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         PrefsStore::Open(dir.string());
@@ -47,7 +48,8 @@ protected:
     }
 
     // The shared level with the given saved progress; the gun held unless `armed`.
-    void LoadLevel(std::initializer_list<std::pair<const char*, int>> prefs = {}, bool armed = false) {
+    void LoadLevel(std::initializer_list<std::pair<const char*, int>> prefs = {},
+                   bool armed = false) {
         for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);
         ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
         ASSERT_NE(Gc(), nullptr);
@@ -55,7 +57,9 @@ protected:
     }
     GameController* Gc() { return GameController::Find(); }
     PlayerController* Tank() { return PlayerController::Instance.get(); }
-    GunController* Gun() { return world.FindByPath("Player/Tank-Body/Turret")->GetComponent<GunController>(); }
+    GunController* Gun() {
+        return world.FindByPath("Player/Tank-Body/Turret")->GetComponent<GunController>();
+    }
 
     void Frames(int n) { HeadlessDriver(world).Run(n); }
     void Seconds(float s) { Frames(static_cast<int>(std::lround(s * kFps))); }
@@ -117,7 +121,9 @@ protected:
     template <class T>
     T* First() {
         for (Component* c : world.Behaviours())
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed() && !c->gameObject->IsDestroyed()) return t;
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !c->IsDestroyed() && !c->gameObject->IsDestroyed())
+                return t;
         return nullptr;
     }
     // Live objects named `name` (template copies keep their template's name).
@@ -127,7 +133,9 @@ protected:
             if (r->name == name && !r->IsDestroyed()) ++n;
         return n;
     }
-    std::string Label(const char* path) { return world.FindByPath(path)->GetComponent<Text>()->text; }
+    std::string Label(const char* path) {
+        return world.FindByPath(path)->GetComponent<Text>()->text;
+    }
 };
 
 }  // namespace testsupport
