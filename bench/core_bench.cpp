@@ -1,6 +1,7 @@
 // Engine core costs: the per-frame cost of active components, and spawning
 // plus removing a six-object template.
-//   per component per frame: target at most 50 ns
+//   per component per frame: target at most 50 ns; components without
+//   per-frame hooks: nothing
 //   spawn and removal of a 6-object template: target at most 10 us
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -29,6 +30,14 @@ public:
 };
 const Registered<BenchMover> kMover("BenchMover");
 
+// A component with fields but no per-frame hooks, like most of a level's.
+class BenchIdle : public Component {
+public:
+    float value = 1;
+    static void Describe(Fields<BenchIdle>& f) { f("value", &BenchIdle::value); }
+};
+const Registered<BenchIdle> kIdle("BenchIdle");
+
 // A bomber-like template: a root with five parts, each with a component,
 // the root's referring to one of them.
 constexpr const char* kSixObjects = R"({
@@ -54,6 +63,17 @@ void ComponentFrame(benchmark::State& state) {
     state.SetLabel("target per component <= 50 ns");
 }
 BENCHMARK(ComponentFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Components without per-frame hooks cost the frame nothing: compare with EmptyFrame.
+void IdleComponentFrame(benchmark::State& state) {
+    Log::SetEcho(false);
+    World world;
+    for (int i = 0; i < state.range(0); ++i) world.CreateObject("Prop")->AddComponent<BenchIdle>();
+    world.Frame(1.0f / 60);
+    for (auto _ : state) world.Frame(1.0f / 60);
+    state.SetLabel("target: as an empty frame");
+}
+BENCHMARK(IdleComponentFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void SpawnAndRemoveTemplate(benchmark::State& state) {
     Log::SetEcho(false);

@@ -127,6 +127,7 @@ struct RegisterTransform {
         info->type = typeid(Transform);
         info->create = [] { return std::make_unique<Transform>(); };
         info->self = [](Component* c) -> void* { return static_cast<Transform*>(c); };
+        info->ticks = false;  // no per-frame hooks
         Fields<Transform> f;
         TransformFields::Describe(f);
         info->fields = std::move(f.list);

@@ -200,6 +200,12 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
+namespace {
+// Components without a Start, FixedUpdate or Update of their own are passed
+// by in the frame's loops; unregistered types are always visited.
+bool Ticks(const Component& c) { return !c.Info() || c.Info()->ticks; }
+}  // namespace
+
 void World::MakeLive(GameObject* root) {
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -209,6 +215,7 @@ void World::MakeLive(GameObject* root) {
         for (auto& c : o->components_) {
             c->live_ = true;
             behaviours_.push_back(c.get());
+            if (Ticks(*c)) ticking_.push_back(c.get());
         }
         for (auto it = o->transform->children_.rbegin(); it != o->transform->children_.rend(); ++it)
             stack.push_back((*it)->gameObject);
@@ -285,6 +292,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp, std::
     if (live_) {
         c->live_ = true;
         world_->behaviours_.push_back(c);
+        if (Ticks(*c)) world_->ticking_.push_back(c);
         if (activeInHierarchy_) {
             c->awoken_ = true;
             world_->Guarded(c, "Awake", [c] { c->Awake(); });
@@ -645,6 +653,7 @@ void World::CompactRoots() {
 void World::CompactBehaviours() {
     if (!behavioursDirty_) return;
     std::erase_if(behaviours_, [](Component* c) { return !c->live_; });
+    std::erase_if(ticking_, [](Component* c) { return !c->live_; });
     behavioursDirty_ = false;
 }
 
@@ -726,8 +735,8 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 // ------------------------------------------------------------------- frame
 
 void World::RunPendingStarts() {
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    for (std::size_t i = 0; i < ticking_.size(); ++i) {
+        Component* c = ticking_[i];
         if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         Guarded(c, "Start", [c] { c->Start(); });
@@ -784,9 +793,9 @@ void World::Frame(float dt) {
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        const std::size_t n = behaviours_.size();
+        const std::size_t n = ticking_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
+            Component* c = ticking_[i];
             if (c->started_ && c->IsActiveAndEnabled()) Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         for (auto& s : systems_) s->PhysicsStep(*this, t.fixedDeltaTime);
@@ -795,9 +804,9 @@ void World::Frame(float dt) {
     }
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = ticking_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = ticking_[i];
         if (!c->IsActiveAndEnabled()) continue;
         if (!c->started_) {
             c->started_ = true;

@@ -547,6 +547,7 @@ private:
     std::vector<GameObject*> roots_;                    // live roots in creation order
     bool rootsDirty_ = false;                           // holds destroyed roots until CompactRoots
     std::vector<Component*> behaviours_;                // live components in creation order
+    std::vector<Component*> ticking_;  // those of them with a Start, FixedUpdate or Update of their own
     bool behavioursDirty_ = false;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;

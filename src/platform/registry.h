@@ -138,6 +138,9 @@ struct ComponentInfo {
     // From the component to the declaring class, for the field functions.
     std::function<void*(Component*)> self;
     std::vector<FieldInfo> fields;
+    // Whether the type has a Start, FixedUpdate or Update of its own; the
+    // frame passes the others by (their hooks would do nothing).
+    bool ticks = true;
     [[nodiscard]] const FieldInfo* Field(std::string_view n) const {
         for (auto& f : fields)
             if (f.name == n) return &f;
@@ -166,6 +169,10 @@ struct Registered {
         info->type = typeid(T);
         info->create = [] { return std::make_unique<T>(); };
         info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
+        using Hook = void (Component::*)();
+        info->ticks = !std::is_same_v<decltype(&T::Start), Hook> ||
+                      !std::is_same_v<decltype(&T::FixedUpdate), Hook> ||
+                      !std::is_same_v<decltype(&T::Update), Hook>;
         if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
             Fields<T> f;
             T::Describe(f);
