@@ -90,21 +90,23 @@ def rocket():
 
 def star():
     # A trigger only: it floats down through everything, bullets and bombs pass it ("undestroy"),
-    # and nothing it touches is pushed, the tank least of all.
+    # and nothing it touches is pushed, the tank least of all. Its look spins on a child, so the
+    # body itself is never turned by hand.
     return obj("Star", None, [
-        sr("star", 25, size=[0.5, 0.5]),
-        body(0.25, 0.35, drag=0.5, angularDrag=0.5),
+        body(0.25, 0.35, drag=0.5, angularDrag=0.5, fixedRotation=True),
         trigger_circle(0.3),
         {"type": "Star"},
-        sound("star", 0.9, on_awake=False),
-        {"type": "AddRandomForce", "minRotation": -5, "maxRotation": 5}], [
+        sound("star", 0.9, on_awake=False)], [
+        obj("Look", None, [sr("star", 25, size=[0.5, 0.5]), anim("star_spin")]),
         obj("Sparkle", [0.14, 0.13, 0], [sr("star_sparkle", 26), anim("star_twinkle")])],
         tag="undestroy")
 
 
 def debris(name, sprite, mass=0.1):
-    # No collider: the pieces only fly, spin and fade; nothing bursts on them.
+    # No collider: the pieces only fly, spin and fade; nothing bursts on them. Fragments throws
+    # them; each adds a tumble of its own.
     return obj(name, None, [sr(sprite, 29), body(mass, 1, angularDrag=0.3), anim("debris_fade"),
+                            {"type": "AddRandomForce", "minRotation": -9, "maxRotation": 9},
                             {"type": "Destroy", "time": 1.2}])
 
 
