@@ -94,7 +94,7 @@ def star():
     # body itself is never turned by hand.
     return obj("Star", None, [
         body(0.25, 0.35, drag=0.5, angularDrag=0.5, fixedRotation=True),
-        trigger_circle(0.3),
+        trigger_circle(0.25),
         {"type": "Star"},
         sound("star", 0.9, on_awake=False)], [
         obj("Look", None, [sr("star", 25, size=[0.5, 0.5]), anim("star_spin")]),
