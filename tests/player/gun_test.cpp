@@ -1,7 +1,8 @@
 // The tank's main gun and its bullets: volleys by the "guns" level with the
 // side barrels' splay, the volley timer, the flash and the shot sound, the
 // rocket check in volley frames only, bullet damage and looks by the
-// "damage" level, the bullet's tag rules, its lifetime and its hit flash.
+// "damage" level, the bullet's lifetime and its hit flash (the tag rules of
+// bullets and rockets are in rocket_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,26 +200,6 @@ TEST_F(GunTest, BulletDamageAndLook) {
         world.Destroy(e->gameObject);
         world.Destroy(away->gameObject);
         Frames(1);
-    }
-}
-
-// An "Enemy" is hurt and the bullet bursts; the tank, other bullets and
-// "undestroy" objects are passed through; anything else bursts the bullet
-// and is not hurt, an "EnemyBomb" with hit points included.
-TEST_F(GunTest, BulletTagRules) {
-    struct Case {
-        const char* tag;
-        bool bursts;
-        int hurt;
-    } cases[] = {{"Enemy", true, 1},      {"Player", false, 0},   {"Bullet", false, 0},
-                 {"undestroy", false, 0}, {"EnemyBomb", true, 0}, {"Untagged", true, 0}};
-    LoadLevel();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tag);
-        const Touch t = ShootAt(c.tag, {0, 30, 0}, "Bullet");
-        EXPECT_EQ(t.shotGone, c.bursts);
-        EXPECT_EQ(t.flashes, c.bursts ? 1 : 0);
-        EXPECT_EQ(t.hpLost, c.hurt);
     }
 }
 

@@ -104,20 +104,29 @@ TEST_F(RocketTest, CoastsOnceItsTargetIsGone) {
     EXPECT_NEAR(world.Timing().time - launched, 3, 1.5 / kFps);
 }
 
-// A rocket bursts on an enemy (and hurts it), on "undestroy" objects (which
-// bullets pass), on enemy bombs and anything else; it flies on through the
-// tank and the player's bullets.
-TEST_F(RocketTest, RocketTagRules) {
+// What a shot does to what it touches. A bullet hurts an "Enemy" and
+// bursts; passes the tank, other bullets and "undestroy" objects; bursts on
+// anything else (an "EnemyBomb" with hit points included) without hurting
+// it. A rocket bursts on everything but the tank and the player's bullets,
+// "undestroy" objects included, and its warhead hurts only an "Enemy".
+TEST_F(RocketTest, ShotTagRules) {
     struct Case {
+        const char* shot;
         const char* tag;
         bool bursts;
         int hurt;
-    } cases[] = {{"Enemy", true, 3},    {"undestroy", true, 0}, {"EnemyBomb", true, 0},
-                 {"Untagged", true, 0}, {"Player", false, 0},   {"Bullet", false, 0}};
-    FarTarget();
+    } cases[] = {
+        {"Bullet", "Enemy", true, 1},     {"Bullet", "Player", false, 0},
+        {"Bullet", "Bullet", false, 0},   {"Bullet", "undestroy", false, 0},
+        {"Bullet", "EnemyBomb", true, 0}, {"Bullet", "Untagged", true, 0},
+        {"Rocket", "Enemy", true, 3},     {"Rocket", "Player", false, 0},
+        {"Rocket", "Bullet", false, 0},   {"Rocket", "undestroy", true, 0},
+        {"Rocket", "EnemyBomb", true, 0}, {"Rocket", "Untagged", true, 0},
+    };
+    FarTarget();  // a rocket with no enemy at all would be gone at once
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tag);
-        const Touch t = ShootAt(c.tag, {0, 30, 0}, "Rocket");
+        SCOPED_TRACE(testing::Message() << c.shot << " on " << c.tag);
+        const Touch t = ShootAt(c.tag, {0, 30, 0}, c.shot);
         EXPECT_EQ(t.shotGone, c.bursts);
         EXPECT_EQ(t.flashes, c.bursts ? 1 : 0);
         EXPECT_EQ(t.hpLost, c.hurt);

@@ -101,6 +101,7 @@ protected:
         auto* hp = block->AddComponent<EnemyMono>();
         hp->HP = hp->totalHP = 10;
         hp->explosions.clear();
+        for (int i = 0; i < kFps && Named("HitBlink") > 0; ++i) Frames(1);  // earlier flashes gone
         Ref<GameObject> shot(Spawn(shotTemplate, at));
         const int flashes = Named("HitBlink");
         Frames(3);
