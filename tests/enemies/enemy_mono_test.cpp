@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "../ads/recording_host.h"
 #include "../support/combat.h"
 #include "match/star.h"
 #include "platform/animation.h"
@@ -17,7 +18,7 @@ class EnemyMonoTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        LoadLevel();
+        if (!HasFailure()) LoadLevel();
     }
     // Far above the view, where nothing else reaches.
     static constexpr Vec3 kSky{0, 40, 0};
@@ -208,24 +209,30 @@ TEST_F(EnemyMonoTest, ExplosionPick) {
 }
 
 // The boss's death: its score is on the result panel that its win shows,
-// the next level is unlocked, and the interstitial's close asks for the
-// native patch.
+// the next level is unlocked, and the host is asked for the native
+// interstitial; only when the host reports it closed comes the native patch.
 TEST_F(EnemyMonoTest, BossScoreIsCountedBeforeTheWin) {
-    LogCapture log;
+    RecordingHostScope scope;
+    LoadLevel({}, false, true);
+    Frames(1);  // the ad manager finds its host
     EnemyMono* boss = Target(kSky, 1, "Boss");
     ASSERT_TRUE(boss->isBoss);
     const int bossScore = boss->score;
     Frames(1);
     Gc()->AddScore(50);
     boss->Hurt(1);
+    scope.host->calls.clear();
     Frames(1);
     EXPECT_TRUE(Gc()->end);
     EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalScore"),
               "分数: " + std::to_string(50 + bossScore));
     EXPECT_EQ(Label("GameController/HUD/Banner/Text"), "你赢了");
     EXPECT_EQ(PrefsStore::GetInt("level"), 2);
-    // The ad manager's test mode closes the interstitial at once.
-    EXPECT_TRUE(log.Contains("OnAdRequest------Type: ShowNativePatch Param: 10001"));
+    EXPECT_EQ(scope.host->Count("activity.showNativeInterstitialAd(1)"), 1);
+    EXPECT_EQ(scope.host->Count("activity.showNativePatch"), 0);
+    ASSERT_TRUE(world.HostMessages().Post("SDKManager", "onAdClose", R"({"param":"1"})"));
+    Frames(1);
+    EXPECT_EQ(scope.host->Count("activity.showNativePatch(10001)"), 1);
 }
 
 }  // namespace

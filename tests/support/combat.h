@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/ads_mgr.h"
 #include "enemies/enemy_mono.h"
 #include "match/game_controller.h"
 #include "platform/app.h"
@@ -32,6 +33,8 @@ protected:
     World world;
 
     void SetUp() override {
+        // Headless, as tests run: the many shots and bursts open no sound device.
+        Application::SetHeadless(true);
         std::string pattern =
             (std::filesystem::temp_directory_path() / "skyguard-combat-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -42,17 +45,22 @@ protected:
         Random::InitState(12345);
     }
     void TearDown() override {
+        Application::SetHeadless(false);
         InputFeed::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 
-    // The shared level with the given saved progress; the gun held unless `armed`.
+    // The shared level with the given saved progress; the gun held unless
+    // `armed`. The level ships with live ads; unless `liveAds`, the ad
+    // manager's test mode grants a revive video at once.
     void LoadLevel(std::initializer_list<std::pair<const char*, int>> prefs = {},
-                   bool armed = false) {
+                   bool armed = false, bool liveAds = false) {
         for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);
         ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
         ASSERT_NE(Gc(), nullptr);
+        ASSERT_TRUE(AdsMgr::ins);
+        AdsMgr::ins->isEditor = !liveAds;
         if (!armed) Gun()->SetEnabled(false);
     }
     GameController* Gc() { return GameController::Find(); }
