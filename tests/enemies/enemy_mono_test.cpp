@@ -95,7 +95,7 @@ TEST_F(EnemyMonoTest, TwoLethalHitsGiveOneDeath) {
     Frames(1);
     EXPECT_FALSE(target);
     EXPECT_EQ(Gc()->score, 120);
-    EXPECT_EQ(Label("GameController/HUD/Score/Text"), "分数: 120");
+    EXPECT_EQ(LabelAt("GameController/HUD/Score/Text"), "分数: 120");
     EXPECT_EQ(Named("ExplosionSmall"), 1);
     Frames(3);
     EXPECT_EQ(Gc()->score, 120);
@@ -224,9 +224,9 @@ TEST_F(EnemyMonoTest, BossScoreIsCountedBeforeTheWin) {
     scope.host->calls.clear();
     Frames(1);
     EXPECT_TRUE(Gc()->end);
-    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalScore"),
+    EXPECT_EQ(LabelAt("GameController/HUD/ResultPanel/Box/TotalScore"),
               "分数: " + std::to_string(50 + bossScore));
-    EXPECT_EQ(Label("GameController/HUD/Banner/Text"), "你赢了");
+    EXPECT_EQ(LabelAt("GameController/HUD/Banner/Text"), "你赢了");
     EXPECT_EQ(PrefsStore::GetInt("level"), 2);
     EXPECT_EQ(scope.host->Count("activity.showNativeInterstitialAd(1)"), 1);
     EXPECT_EQ(scope.host->Count("activity.showNativePatch"), 0);

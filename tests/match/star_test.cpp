@@ -60,7 +60,7 @@ TEST_F(StarTest, OnlyTheTankCollects) {
         while (star && Now() - touched < 3) Frames(1);
         EXPECT_NEAR(Now() - touched, c.lifetime, 2.5 / kFps);
     }
-    EXPECT_EQ(Label("GameController/HUD/Star/Text"), "星星: 2");
+    EXPECT_EQ(LabelAt("GameController/HUD/Star/Text"), "星星: 2");
 }
 
 // Touching two of the tank's colliders before its removal counts twice.
@@ -76,7 +76,7 @@ TEST_F(StarTest, EveryContactThatBeginsCounts) {
     for (int i = 0; i < 3; ++i) StillStar({20, 30, 0});
     Frames(2);
     EXPECT_EQ(Gc()->star, 10);
-    EXPECT_EQ(Label("GameController/HUD/Star/Text"), "星星: 10");
+    EXPECT_EQ(LabelAt("GameController/HUD/Star/Text"), "星星: 10");
 }
 
 // Collected 2.45 s after its first frame: removed at 2.5 s, before the

@@ -3,35 +3,24 @@
 // it is shot down, read the score, collect a star; and the upgrade levels of
 // a fresh data folder seen in the shots the tank fires.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
+#include "../support/game_fixture.h"
 #include "../support/program.h"
 #include "platform/prefs.h"
 
-namespace fs = std::filesystem;
 using testsupport::Json;
 using testsupport::Program;
 
 namespace {
 
-class RangeRun : public ::testing::Test {
+// The data folder of the game fixture is the one the program is given.
+class RangeRun : public testsupport::GameFixture {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-range-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
-    }
     // Saved progress written before the program starts, as the garage would have left it.
     void SavePrefs(std::initializer_list<std::pair<const char*, int>> prefs) {
-        PrefsStore::Open(dataDir.string());
         for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);
     }
     static Json Ok(Program& p, const Json& req) {
@@ -46,7 +35,6 @@ protected:
     static Json Objects(Program& p, const char* key, const char* value) {
         return Ok(p, {{"cmd", "objects"}, {key, value}})["objects"];
     }
-    fs::path dataDir;
 };
 
 TEST_F(RangeRun, ShootATargetDownAndCollectAStar) {

@@ -1,54 +1,30 @@
-// A fight in the shared level: the level scene with a scratch data folder,
+// A fight in the shared level (a game fixture with the level loaded),
 // templates spawned where a test wants them, tagged blocks for contacts, and
 // counts of what is alive. The tank's gun is held unless a test arms it, so
 // that only the shots a test makes fly.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cmath>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "ads/ads_mgr.h"
 #include "enemies/enemy_mono.h"
+#include "game_fixture.h"
 #include "match/game_controller.h"
-#include "platform/app.h"
-#include "platform/input.h"
 #include "platform/physics.h"
-#include "platform/prefs.h"
-#include "platform/ui.h"
 #include "player/gun_controller.h"
 #include "player/player_controller.h"
 
 namespace testsupport {
 
-class CombatTest : public ::testing::Test {
+class CombatTest : public GameFixture {
 protected:
-    static constexpr int kFps = 60;
-    std::filesystem::path dir;
-    World world;
-
     void SetUp() override {
-        // Headless, as tests run: the many shots and bursts open no sound device.
-        Application::SetHeadless(true);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skyguard-combat-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        PrefsStore::Open(dir.string());
-        Screen::SetSize(1280, 720);
-        InputFeed::Reset();
+        GameFixture::SetUp();
         Random::InitState(12345);
-    }
-    void TearDown() override {
-        Application::SetHeadless(false);
-        InputFeed::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // The shared level with the given saved progress; the gun held unless
@@ -68,9 +44,6 @@ protected:
     GunController* Gun() {
         return world.FindByPath("Player/Tank-Body/Turret")->GetComponent<GunController>();
     }
-
-    void Frames(int n) { HeadlessDriver(world).Run(n); }
-    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * kFps))); }
 
     // A copy of the template at `at`, alive now; its Start runs in the next frame.
     GameObject* Spawn(const char* tmpl, Vec3 at, float degrees = 0) {
@@ -127,23 +100,12 @@ protected:
             if (dynamic_cast<T*>(c) && !c->IsDestroyed() && !c->gameObject->IsDestroyed()) ++n;
         return n;
     }
-    template <class T>
-    T* First() {
-        for (Component* c : world.Behaviours())
-            if (auto* t = dynamic_cast<T*>(c);
-                t && !c->IsDestroyed() && !c->gameObject->IsDestroyed())
-                return t;
-        return nullptr;
-    }
     // Live objects named `name` (template copies keep their template's name).
     int Named(const char* name) {
         int n = 0;
         for (GameObject* r : world.Roots())
             if (r->name == name && !r->IsDestroyed()) ++n;
         return n;
-    }
-    std::string Label(const char* path) {
-        return world.FindByPath(path)->GetComponent<Text>()->text;
     }
 };
 
