@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "player/gun_controller.h"
 #include "../support/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,9 @@ protected:
         GameFixture::SetUp();
         PrefsStore::SetInt("stars", 40);
         Load("Scene_1");
+        // The tank's gun held: its shots would come and go as roots of the level.
+        if (GameObject* turret = world.FindByPath("Player/Tank-Body/Turret"))
+            if (auto* gun = turret->GetComponent<GunController>()) gun->SetEnabled(false);
     }
 
     // What a case leaves to check: its error text, and whether it kept

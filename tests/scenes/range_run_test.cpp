@@ -135,7 +135,7 @@ TEST_F(RangeRun, SpawnAndObjectsErrors) {
     } cases[] = {
         {R"({"cmd":"spawn","x":0,"y":0})", "missing string \"template\""},
         {R"({"cmd":"spawn","template":"Star","y":0})", "missing number \"x\""},
-        {R"({"cmd":"spawn","template":"Star","x":1e9,"y":0})", "\"x\" is out of range"},
+        {R"({"cmd":"spawn","template":"Star","x":1e9,"y":0})", "\"x\" out of range"},
         {R"({"cmd":"spawn","template":"Nothing","x":0,"y":0})", "template \"Nothing\" not loaded"},
         {R"({"cmd":"spawn","template":"../scenes/Range","x":0,"y":0})", "not a valid asset path"},
         {R"({"cmd":"spawn","template":"Star","x":0,"y":0,"name":"a/b"})", "\"name\" must be"},
