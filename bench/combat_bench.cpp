@@ -18,7 +18,10 @@
 #include "enemies/enemy_mono.h"
 #include "platform/animation.h"
 #include "platform/app.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 #include "player/gun_controller.h"
 
 namespace {

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 
 #include "bench_support.h"
 #include "platform/app.h"
-#include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/sprite_raster.h"
 #include "platform/app.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 // The art is still being drawn: fall back to any sprite that exists.

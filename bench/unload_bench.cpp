@@ -10,8 +10,9 @@
 #include <string>
 
 #include "platform/app.h"
-#include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 

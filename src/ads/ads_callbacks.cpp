@@ -11,6 +11,7 @@
 
 #include "ads/ads_mgr.h"
 #include "platform/json.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -7,8 +7,13 @@
 #include <charconv>
 
 #include "platform/app.h"
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/json.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/time.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/java.h"
-#include "platform/registry.h"
+
+template <class T>
+class Fields;
 
 class AdsMgr : public Component {
 public:

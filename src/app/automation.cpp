@@ -7,8 +7,11 @@
 
 #include "app/run.h"
 #include "platform/app.h"
+#include "platform/field_json.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/world.h"
 
 namespace {
 std::map<std::string, Automation::Command>& Commands() {

@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/registry.h"
+
 
 namespace Automation {
 // A command gets the request and fills the answer; it returns false with an

@@ -2,10 +2,11 @@
 // hurt the tank, end the level.
 #include "app/automation.h"
 #include "match/game_controller.h"
-#include "player/player_controller.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
 
 namespace {
 // Virtual fingers of the automation, one per stick path.

@@ -8,6 +8,7 @@
 //   {"cmd":"dialog","action":"ok"}     presses the dialog's confirm button
 #include "app/automation.h"
 #include "engine/java/desktop_host.h"
+#include "platform/world.h"
 
 namespace {
 

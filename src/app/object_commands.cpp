@@ -1,6 +1,8 @@
 // Automation commands for setting up a fight from outside: copy a template
 // into the scene, and list the live objects by tag or name.
 #include "app/automation.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kMaxCoordinate = 1e4f;  // world units; far beyond any view

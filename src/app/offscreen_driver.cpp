@@ -7,6 +7,8 @@
 #include "engine/render/offscreen.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;

@@ -3,8 +3,10 @@
 
 #include "app/start_checks.h"
 #include "platform/app.h"
-#include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/world.h"
 
 #ifndef __ANDROID__
 #include "engine/java/desktop_host.h"

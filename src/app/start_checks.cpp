@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/engine.h"
+#include "platform/assets.h"
 
 namespace fs = std::filesystem;
 

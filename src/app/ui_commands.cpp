@@ -11,6 +11,7 @@
 #include "app/automation.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace {
 

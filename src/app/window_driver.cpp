@@ -11,6 +11,8 @@
 #include "engine/render/game_window.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kMaxFrameSeconds = 0.1f;  // a stall (drag, breakpoint) counts as one long frame

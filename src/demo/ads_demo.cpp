@@ -1,6 +1,8 @@
 #include "demo/ads_demo.h"
 
 #include "ads/ads_mgr.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 
 static Registered<AdsDemoReward> kRegAdsDemoReward("AdsDemoReward");
 

@@ -2,8 +2,11 @@
 // rewarded video and counts the rewards on a label once a video was watched.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class AdsDemoReward : public Component {
 public:

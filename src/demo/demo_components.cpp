@@ -1,4 +1,7 @@
 #include "demo/demo_components.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/time.h"
 
 #include <cmath>
 

@@ -3,10 +3,13 @@
 
 #include <string>
 
+#include "platform/game_object.h"
 #include "platform/joystick.h"
 #include "platform/physics.h"
-#include "platform/registry.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 // Counts the trigger contacts that begin on its object and shows the count.
 class DemoContactCounter : public Component {

@@ -1,6 +1,9 @@
 #include "effects/add_random_force.h"
 
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/registry.h"
 
 void AddRandomForce::Describe(Fields<AddRandomForce>& f) {
     f("minForceX", &AddRandomForce::minForceX);

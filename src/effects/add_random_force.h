@@ -3,8 +3,10 @@
 // frame (per frame, not per second: faster at higher frame rates).
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class AddRandomForce : public Component {
 public:

@@ -1,5 +1,6 @@
 #include "effects/billboard_object.h"
 
+#include "platform/registry.h"
 #include "platform/sprites.h"
 
 void BillboardObject::Update() {

@@ -2,8 +2,7 @@
 // health bar or a label stays level on an enemy that tilts or spins.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 
 class BillboardObject : public Component {
 public:

@@ -1,6 +1,10 @@
 #include "effects/collect_animation.h"
 
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/registry.h"
 #include "platform/tween.h"
+#include "platform/world.h"
 
 void CollectAnimation::Describe(Fields<CollectAnimation>& f) {
     f("target", &CollectAnimation::target);

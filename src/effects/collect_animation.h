@@ -8,8 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class CollectAnimation : public Component {
 public:

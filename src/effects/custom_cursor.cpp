@@ -1,6 +1,8 @@
 #include "effects/custom_cursor.h"
 
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 
 void CustomCursor::Describe(Fields<CustomCursor>& f) {
     f("customCursor", &CustomCursor::customCursor);

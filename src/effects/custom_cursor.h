@@ -3,8 +3,10 @@
 // Showing the cursor again is left to the scene.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class CustomCursor : public Component {
 public:

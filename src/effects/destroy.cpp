@@ -1,4 +1,6 @@
 #include "effects/destroy.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 void Destroy::Describe(Fields<Destroy>& f) {
     f("time", &Destroy::time);

@@ -2,8 +2,10 @@
 // (explosions, debris, anything short-lived that a template makes).
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class Destroy : public Component {
 public:

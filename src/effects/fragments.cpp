@@ -1,6 +1,10 @@
 #include "effects/fragments.h"
 
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 void Fragments::Describe(Fields<Fragments>& f) {
     f("fragmentsGO", &Fragments::fragmentsGO);

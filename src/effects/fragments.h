@@ -5,8 +5,10 @@
 
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class Fragments : public Component {
 public:

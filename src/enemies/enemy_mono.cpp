@@ -2,7 +2,11 @@
 
 #include "ads/ads_mgr.h"
 #include "match/game_controller.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kExplosionLifetime = 2;

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/sprites.h"
+
+template <class T>
+class Fields;
 
 class EnemyMono : public Component {
 public:

@@ -2,8 +2,9 @@
 #include <SDL.h>
 
 #include "platform/app.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 int g_targetFps = -1;

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "engine/regular_file.h"
-#include "platform/engine.h"
+#include "platform/assets.h"
 
 #ifndef SKYGUARD_ASSET_DIR
 #define SKYGUARD_ASSET_DIR "assets"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/engine.h"
+#include "platform/log.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>

@@ -19,8 +19,8 @@
 #include <variant>
 
 #include "engine/regular_file.h"
-#include "platform/engine.h"
 #include "platform/json.h"
+#include "platform/log.h"
 
 namespace fs = std::filesystem;
 

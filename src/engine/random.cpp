@@ -2,7 +2,7 @@
 #include <chrono>
 #include <random>
 
-#include "platform/engine.h"
+#include "platform/random.h"
 
 namespace {
 struct RandomState {

@@ -17,9 +17,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/assets.h"
+#include "platform/field_json.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 constexpr int kMaxBaseDepth = 8;

@@ -1,7 +1,9 @@
 // Transform hierarchy: world pose from the parent chain, reparenting, paths.
 #include <algorithm>
 
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 Vec3 SafeInverse(Vec3 s) {

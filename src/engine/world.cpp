@@ -21,7 +21,9 @@
 #include <exception>
 #include <mutex>
 
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 World* g_current = nullptr;

@@ -1,4 +1,6 @@
 #include "foundation/loading_spinner.h"
+#include "platform/registry.h"
+#include "platform/time.h"
 
 #include <algorithm>
 #include <cmath>

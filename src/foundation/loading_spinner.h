@@ -3,8 +3,11 @@
 // shown by the dots' opacity rather than by a rotation.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class LoadingSpinner : public Component {
 public:

@@ -1,6 +1,7 @@
 // The button a control component works with: the Button on its own object.
 #pragma once
 
+#include "platform/log.h"
 #include "platform/ui.h"
 
 // The Button on `c`'s object; none, after an error line naming the

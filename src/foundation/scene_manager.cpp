@@ -1,7 +1,9 @@
 // SceneManager's loading overlay and the small scene services.
 #include "foundation/scene_manager.h"
 
-#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 constexpr const char* kLoadingTemplate = "LoadingCanvas";

@@ -1,5 +1,8 @@
 // Run identity and messages of Singleton<T>.
 #include "foundation/singleton.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 #include <atomic>
 

@@ -13,8 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace singleton_detail {
 // A number that identifies the current world's run; 0 without a world.

@@ -3,6 +3,8 @@
 
 #include "foundation/own_button.h"
 #include "foundation/user_settings.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/ui.h"
 
 void SoundManager::Describe(Fields<SoundManager>& f) {

@@ -4,6 +4,8 @@
 
 #include "foundation/prefs_keys.h"
 #include "platform/audio.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 // The switch the mute was last set from: 1 on, 0 off, -1 not yet in this run.

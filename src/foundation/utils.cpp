@@ -1,5 +1,7 @@
 // vornak::Utils.
 #include "foundation/utils.h"
+#include "platform/log.h"
+#include "platform/random.h"
 
 namespace vornak {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/java.h"
 
 namespace vornak {

@@ -4,7 +4,10 @@
 #include "foundation/prefs_keys.h"
 #include "match/slow_down.h"
 #include "platform/animation.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 #include "player/player_controller.h"
 #include "player/wheel_control.h"
 

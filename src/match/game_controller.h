@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class GameController : public Component {
 public:

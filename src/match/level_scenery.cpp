@@ -1,6 +1,9 @@
 #include "match/level_scenery.h"
 
+#include "platform/assets.h"
 #include "platform/json.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 
 namespace {
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/sprites.h"
+
+template <class T>
+class Fields;
 
 // A scenery record: "level_1" names assets/data/levels/level_1.json,
 //   {"skySprite": "sky", "backSprite": "mountains", "midSprite": "hills", "frontSprite": "ground_front"}

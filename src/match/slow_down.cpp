@@ -1,4 +1,5 @@
 #include "match/slow_down.h"
+#include "platform/registry.h"
 
 void SlowDown::Describe(Fields<SlowDown>& f) {
     f("speed", &SlowDown::speed);

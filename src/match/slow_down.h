@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class SlowDown : public Component {
 public:

@@ -2,7 +2,9 @@
 
 #include "match/game_controller.h"
 #include "platform/audio.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/registry.h"
 
 void Star::Start() {
     GetWorld().Destroy(gameObject, kLifetime);

@@ -4,8 +4,7 @@
 // after it was spawned.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 
 class Star : public Component {
 public:

@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 
 template <class T>
 class Fields;

@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/world.h"
 
 template <class T>
 class Fields;

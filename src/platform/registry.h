@@ -2,17 +2,20 @@
 // that one declaration serves scene loading, template copies, the automation
 // protocol and error messages.
 //
-//   class GameController : public Component {
+//   // in the header, which needs no more than a declaration of Fields:
+//   template <class T> class Fields;
+//   class Spinner : public Component {
 //   public:
-//       float totalTime = 10;
-//       Ref<Slider> slider;
-//       static void Describe(Fields<GameController>& f) {
-//           f("totalTime", &GameController::totalTime);
-//           f("slider", &GameController::slider);
-//       }
+//       float speed = 90;
+//       Ref<Image> face;
+//       static void Describe(Fields<Spinner>& f);
 //   };
-//   // in the .cpp file:
-//   static Registered<GameController> reg("GameController");
+//   // in the .cpp file, which includes this header:
+//   void Spinner::Describe(Fields<Spinner>& f) {
+//       f("speed", &Spinner::speed);
+//       f("face", &Spinner::face);
+//   }
+//   static Registered<Spinner> reg("Spinner");
 //
 // Field values in scene and template files:
 //   bool, int, float, string      JSON values; enums as their number
@@ -23,22 +26,30 @@
 //   asset types (sprites, clips)  their asset path
 //   records with Describe()       a JSON object of their fields
 //   std::vector<T>                a JSON array
+//
+// This header speaks of JSON values only by reference (nlohmann/json_fwd.hpp),
+// so registering components compiles without the JSON library; the value
+// conversions live in the engine. Reading and writing fields of live
+// components by name is in platform/field_json.h.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
 
 using Json = nlohmann::json;
 
@@ -67,7 +78,6 @@ public:
 template <class T>
 struct FieldTraits;
 
-
 // An asset type the registry can store as a path: `static T Load(const std::string&)`
 // (an empty value when missing), `const std::string& Path() const` and
 // `explicit operator bool`.
@@ -82,7 +92,8 @@ struct FieldInfo {
     std::string name;
     // Reads the JSON value into the field; false with `error` set on bad data.
     std::function<bool(void* self, const Json& value, LoadContext& ctx, std::string& error)> read;
-    std::function<Json(const void* self)> write;
+    // Writes the field's value into `out`.
+    std::function<void(const void* self, Json& out)> write;
     std::function<void(void* self, const void* original, const CopyContext& ctx)> copy;
 };
 
@@ -96,8 +107,8 @@ public:
         f.read = [member](void* self, const Json& v, LoadContext& ctx, std::string& err) {
             return FieldTraits<F>::Read(v, static_cast<T*>(self)->*member, ctx, err);
         };
-        f.write = [member](const void* self) {
-            return FieldTraits<F>::Write(static_cast<const T*>(self)->*member);
+        f.write = [member](const void* self, Json& out) {
+            FieldTraits<F>::Write(static_cast<const T*>(self)->*member, out);
         };
         f.copy = [member](void* self, const void* orig, const CopyContext& ctx) {
             FieldTraits<F>::Copy(static_cast<T*>(self)->*member, static_cast<const T*>(orig)->*member, ctx);
@@ -117,8 +128,8 @@ public:
             f.read = [r = bf.read](void* self, const Json& v, LoadContext& ctx, std::string& err) {
                 return r(static_cast<B*>(static_cast<T*>(self)), v, ctx, err);
             };
-            f.write = [w = bf.write](const void* self) {
-                return w(static_cast<const B*>(static_cast<const T*>(self)));
+            f.write = [w = bf.write](const void* self, Json& out) {
+                w(static_cast<const B*>(static_cast<const T*>(self)), out);
             };
             f.copy = [c = bf.copy](void* self, const void* orig, const CopyContext& ctx) {
                 c(static_cast<B*>(static_cast<T*>(self)), static_cast<const B*>(static_cast<const T*>(orig)),
@@ -182,18 +193,13 @@ struct Registered {
     }
 };
 
-// Reads and writes a field of a live component by name (the automation
-// protocol, tests). Paths inside values resolve from the scene's roots.
-bool ReadField(Component& c, const std::string& field, const Json& value, std::string& error);
-[[nodiscard]] std::optional<Json> WriteField(const Component& c, const std::string& field);
-
 // ------------------------------------------------------------ field traits
+//
+// Each trait reads a JSON value into a field (false with the reason in `err`),
+// writes the field into a JSON value and copies it between objects. The
+// conversions of the value types are defined in the engine.
 
 namespace detail {
-inline bool Fail(std::string& err, const char* what) {
-    err = what;
-    return false;
-}
 // Numbers from scene data and the automation are refused beyond this size: no
 // real tuning value comes near it, and larger ones (or ones a float cannot
 // hold) would reach the physics as absurd positions, sizes or forces.
@@ -205,23 +211,44 @@ bool ReadFloat(const Json& v, float& out, std::string& err);
 bool ReadFloats(const Json& v, float* out, std::size_t n, std::size_t m, const char* shape, std::string& err);
 // An integer within [lo, hi]; false with `err` set otherwise.
 bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err);
-bool ReadColor(const Json& v, Color& out, std::string& err);
+// An enum's value: an integer within [lo, hi] ("expected an enum value" otherwise).
+bool ReadEnumValue(const Json& v, long long& out, long long lo, long long hi, std::string& err);
+void WriteInteger(long long v, Json& out);
+void WriteUnsigned(unsigned long long v, Json& out);
+void WriteString(const std::string& v, Json& out);
+void WriteNull(Json& out);
+// null gives no object; a path names one in the file ("no object" otherwise).
+bool ReadObjectPath(const Json& v, LoadContext& ctx, GameObject*& obj, std::string& path, std::string& err);
+// The object's path, or null.
+void WritePath(const Transform* t, Json& out);
+// null gives no path; otherwise an asset path string.
+bool ReadAssetPath(const Json& v, std::optional<std::string>& path, std::string& err);
+// A JSON object of the record's fields, by name; unknown names are an error.
+bool ReadRecord(const Json& v, const std::vector<FieldInfo>& fields, void* rec, LoadContext& ctx,
+                std::string& err);
+void WriteRecord(const std::vector<FieldInfo>& fields, const void* rec, Json& out);
+// A JSON array: its length, its items; writing starts an empty one and appends.
+bool ReadList(const Json& v, std::size_t& count, std::string& err);
+[[nodiscard]] const Json& ListItem(const Json& v, std::size_t i);
+void WriteList(Json& out);
+[[nodiscard]] Json& AppendItem(Json& list);
 }  // namespace detail
 
+// A field whose value is copied as it is.
+template <class T>
+struct CopiedByValue {
+    static void Copy(T& d, const T& s, const CopyContext&) { d = s; }
+};
+
 template <>
-struct FieldTraits<bool> {
-    static bool Read(const Json& v, bool& out, LoadContext&, std::string& err) {
-        if (!v.is_boolean()) return detail::Fail(err, "expected true or false");
-        out = v.get<bool>();
-        return true;
-    }
-    static Json Write(bool v) { return v; }
-    static void Copy(bool& d, const bool& s, const CopyContext&) { d = s; }
+struct FieldTraits<bool> : CopiedByValue<bool> {
+    static bool Read(const Json& v, bool& out, LoadContext&, std::string& err);
+    static void Write(bool v, Json& out);
 };
 
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldTraits<T> {
+struct FieldTraits<T> : CopiedByValue<T> {
     static bool Read(const Json& v, T& out, LoadContext&, std::string& err) {
         static_assert(sizeof(T) <= sizeof(long long));
         long long n = 0;
@@ -233,116 +260,70 @@ struct FieldTraits<T> {
         out = static_cast<T>(n);
         return true;
     }
-    static Json Write(T v) { return v; }
-    static void Copy(T& d, const T& s, const CopyContext&) { d = s; }
+    static void Write(T v, Json& out) {
+        if constexpr (std::is_signed_v<T>)
+            detail::WriteInteger(v, out);
+        else
+            detail::WriteUnsigned(v, out);
+    }
 };
 
 template <class T>
     requires std::is_enum_v<T>
-struct FieldTraits<T> {
+struct FieldTraits<T> : CopiedByValue<T> {
     static bool Read(const Json& v, T& out, LoadContext&, std::string& err) {
         using U = std::underlying_type_t<T>;
         static_assert(sizeof(U) < sizeof(long long));
-        if (!v.is_number_integer()) return detail::Fail(err, "expected an enum value (integer)");
         long long n = 0;
-        if (!detail::ReadInteger(v, n, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), err))
+        if (!detail::ReadEnumValue(v, n, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), err))
             return false;
         out = static_cast<T>(static_cast<U>(n));
         return true;
     }
-    static Json Write(T v) { return static_cast<long long>(v); }
-    static void Copy(T& d, const T& s, const CopyContext&) { d = s; }
+    static void Write(T v, Json& out) { detail::WriteInteger(static_cast<long long>(v), out); }
 };
 
 template <>
-struct FieldTraits<float> {
-    static bool Read(const Json& v, float& out, LoadContext&, std::string& err) {
-        return detail::ReadFloat(v, out, err);
-    }
-    static Json Write(float v) { return v; }
-    static void Copy(float& d, const float& s, const CopyContext&) { d = s; }
+struct FieldTraits<float> : CopiedByValue<float> {
+    static bool Read(const Json& v, float& out, LoadContext&, std::string& err);
+    static void Write(float v, Json& out);
 };
 
 template <>
-struct FieldTraits<std::string> {
-    static bool Read(const Json& v, std::string& out, LoadContext&, std::string& err) {
-        if (!v.is_string()) return detail::Fail(err, "expected a string");
-        out = v.get<std::string>();
-        return true;
-    }
-    static Json Write(const std::string& v) { return v; }
-    static void Copy(std::string& d, const std::string& s, const CopyContext&) { d = s; }
+struct FieldTraits<std::string> : CopiedByValue<std::string> {
+    static bool Read(const Json& v, std::string& out, LoadContext&, std::string& err);
+    static void Write(const std::string& v, Json& out) { detail::WriteString(v, out); }
 };
 
 template <>
-struct FieldTraits<Vec2> {
-    static bool Read(const Json& v, Vec2& out, LoadContext&, std::string& err) {
-        float f[2];
-        if (!detail::ReadFloats(v, f, 2, 2, "[x, y]", err)) return false;
-        out = {f[0], f[1]};
-        return true;
-    }
-    static Json Write(Vec2 v) { return Json::array({v.x, v.y}); }
-    static void Copy(Vec2& d, const Vec2& s, const CopyContext&) { d = s; }
+struct FieldTraits<Vec2> : CopiedByValue<Vec2> {
+    static bool Read(const Json& v, Vec2& out, LoadContext&, std::string& err);
+    static void Write(Vec2 v, Json& out);
 };
 
 template <>
-struct FieldTraits<Vec3> {
-    static bool Read(const Json& v, Vec3& out, LoadContext&, std::string& err) {
-        float f[3] = {0, 0, 0};
-        if (!detail::ReadFloats(v, f, 2, 3, "[x, y, z]", err)) return false;
-        out = {f[0], f[1], f[2]};
-        return true;
-    }
-    static Json Write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
-    static void Copy(Vec3& d, const Vec3& s, const CopyContext&) { d = s; }
+struct FieldTraits<Vec3> : CopiedByValue<Vec3> {
+    static bool Read(const Json& v, Vec3& out, LoadContext&, std::string& err);
+    static void Write(Vec3 v, Json& out);
 };
 
 template <>
-struct FieldTraits<Quat> {
-    static bool Read(const Json& v, Quat& out, LoadContext&, std::string& err) {
-        if (v.is_number()) {
-            float angle = 0;
-            if (!detail::ReadFloat(v, angle, err)) return false;
-            out = Quat::EulerZ(angle);
-            return true;
-        }
-        float f[4];
-        if (!detail::ReadFloats(v, f, 4, 4, "a z angle or [x, y, z, w]", err)) return false;
-        out = Quat{f[0], f[1], f[2], f[3]}.Normalized();
-        return true;
-    }
-    static Json Write(Quat q) { return Json::array({q.x, q.y, q.z, q.w}); }
-    static void Copy(Quat& d, const Quat& s, const CopyContext&) { d = s; }
+struct FieldTraits<Quat> : CopiedByValue<Quat> {
+    static bool Read(const Json& v, Quat& out, LoadContext&, std::string& err);
+    static void Write(Quat q, Json& out);
 };
 
 template <>
-struct FieldTraits<Color> {
-    static bool Read(const Json& v, Color& out, LoadContext&, std::string& err) {
-        return detail::ReadColor(v, out, err);
-    }
-    static Json Write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
-    static void Copy(Color& d, const Color& s, const CopyContext&) { d = s; }
+struct FieldTraits<Color> : CopiedByValue<Color> {
+    static bool Read(const Json& v, Color& out, LoadContext&, std::string& err);
+    static void Write(Color c, Json& out);
 };
 
 template <>
 struct FieldTraits<Ref<GameObject>> {
-    static bool Read(const Json& v, Ref<GameObject>& out, LoadContext& ctx, std::string& err) {
-        if (v.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!v.is_string()) return detail::Fail(err, "expected an object path or \"template:NAME\"");
-        const std::string s = v.get<std::string>();
-        GameObject* o = s.rfind("template:", 0) == 0 ? ctx.ResolveTemplate(s.substr(9)) : ctx.ResolvePath(s);
-        if (!o) {
-            err = "no object or template \"" + s + "\"";
-            return false;
-        }
-        out = o;
-        return true;
-    }
-    static Json Write(const Ref<GameObject>& r);
+    // An object path in the file, "template:NAME" for a template asset, or null.
+    static bool Read(const Json& v, Ref<GameObject>& out, LoadContext& ctx, std::string& err);
+    static void Write(const Ref<GameObject>& r, Json& out);
     static void Copy(Ref<GameObject>& d, const Ref<GameObject>& s, const CopyContext& ctx) {
         d = ctx.Remap(s.get());
     }
@@ -352,54 +333,48 @@ template <class T>
     requires std::is_base_of_v<Component, T>
 struct FieldTraits<Ref<T>> {
     static bool Read(const Json& v, Ref<T>& out, LoadContext& ctx, std::string& err) {
-        if (v.is_null()) {
+        GameObject* o = nullptr;
+        std::string path;
+        if (!detail::ReadObjectPath(v, ctx, o, path, err)) return false;
+        if (!o) {
             out = nullptr;
             return true;
         }
-        if (!v.is_string()) return detail::Fail(err, "expected an object path");
-        const std::string s = v.get<std::string>();
-        GameObject* o = ctx.ResolvePath(s);
-        if (!o) {
-            err = "no object \"" + s + "\"";
-            return false;
-        }
         T* c = o->GetComponent<T>();
         if (!c) {
-            err = "object \"" + s + "\" has no component of the field's type";
+            err = "object \"" + path + "\" has no component of the field's type";
             return false;
         }
         out = c;
         return true;
     }
-    static Json Write(const Ref<T>& r) {
-        if (!r) return nullptr;
-        return r->transform->Path();
-    }
+    static void Write(const Ref<T>& r, Json& out) { detail::WritePath(r ? r->transform : nullptr, out); }
     static void Copy(Ref<T>& d, const Ref<T>& s, const CopyContext& ctx) { d = ctx.Remap(s.get()); }
 };
 
 template <AssetType T>
-struct FieldTraits<T> {
+struct FieldTraits<T> : CopiedByValue<T> {
     static bool Read(const Json& v, T& out, LoadContext&, std::string& err) {
-        if (v.is_null()) {
+        std::optional<std::string> path;
+        if (!detail::ReadAssetPath(v, path, err)) return false;
+        if (!path) {
             out = T{};
             return true;
         }
-        if (!v.is_string()) return detail::Fail(err, "expected an asset path");
-        const std::string path = v.get<std::string>();
-        T a = T::Load(path);
+        T a = T::Load(*path);
         if (!a) {
-            err = "asset \"" + path + "\" not found or unreadable";
+            err = "asset \"" + *path + "\" not found or unreadable";
             return false;
         }
         out = std::move(a);
         return true;
     }
-    static Json Write(const T& a) {
-        if (!a) return nullptr;
-        return std::string(a.Path());
+    static void Write(const T& a, Json& out) {
+        if (!a)
+            detail::WriteNull(out);
+        else
+            detail::WriteString(std::string(a.Path()), out);
     }
-    static void Copy(T& d, const T& s, const CopyContext&) { d = s; }
 };
 
 // A plain record (a list entry, an asset record) that declares its fields with
@@ -416,28 +391,9 @@ struct FieldTraits<R> {
         return list;
     }
     static bool Read(const Json& v, R& out, LoadContext& ctx, std::string& err) {
-        if (!v.is_object()) return detail::Fail(err, "expected an object");
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            const FieldInfo* fi = nullptr;
-            for (auto& f : List())
-                if (f.name == it.key()) fi = &f;
-            if (!fi) {
-                err = "unknown field \"" + it.key() + "\"";
-                return false;
-            }
-            std::string e;
-            if (!fi->read(&out, it.value(), ctx, e)) {
-                err = it.key() + ": " + e;
-                return false;
-            }
-        }
-        return true;
+        return detail::ReadRecord(v, List(), &out, ctx, err);
     }
-    static Json Write(const R& r) {
-        Json o = Json::object();
-        for (auto& f : List()) o[f.name] = f.write(&r);
-        return o;
-    }
+    static void Write(const R& r, Json& out) { detail::WriteRecord(List(), &r, out); }
     static void Copy(R& d, const R& s, const CopyContext& ctx) {
         for (auto& f : List()) f.copy(&d, &s, ctx);
     }
@@ -446,11 +402,12 @@ struct FieldTraits<R> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static bool Read(const Json& v, std::vector<T>& out, LoadContext& ctx, std::string& err) {
-        if (!v.is_array()) return detail::Fail(err, "expected a list");
-        std::vector<T> tmp(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        std::size_t n = 0;
+        if (!detail::ReadList(v, n, err)) return false;
+        std::vector<T> tmp(n);
+        for (std::size_t i = 0; i < n; ++i) {
             std::string e;
-            if (!FieldTraits<T>::Read(v[i], tmp[i], ctx, e)) {
+            if (!FieldTraits<T>::Read(detail::ListItem(v, i), tmp[i], ctx, e)) {
                 err = "[" + std::to_string(i) + "]: " + e;
                 return false;
             }
@@ -458,10 +415,9 @@ struct FieldTraits<std::vector<T>> {
         out = std::move(tmp);
         return true;
     }
-    static Json Write(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (auto& e : v) a.push_back(FieldTraits<T>::Write(e));
-        return a;
+    static void Write(const std::vector<T>& v, Json& out) {
+        detail::WriteList(out);
+        for (auto& e : v) FieldTraits<T>::Write(e, detail::AppendItem(out));
     }
     static void Copy(std::vector<T>& d, const std::vector<T>& s, const CopyContext& ctx) {
         d.resize(s.size());

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/world.h"
 
 enum class Ease {
     Linear,

@@ -21,9 +21,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/sprites.h"
+
+template <class T>
+class Fields;
 
 // An axis-aligned rectangle in game-view pixels, origin bottom-left, y up.
 struct Rect {
@@ -153,11 +155,7 @@ struct PersistentCall {
     Ref<GameObject> target;
     std::string component;
     std::string method;
-    static void Describe(Fields<PersistentCall>& f) {
-        f("target", &PersistentCall::target);
-        f("component", &PersistentCall::component);
-        f("method", &PersistentCall::method);
-    }
+    static void Describe(Fields<PersistentCall>& f);
 };
 
 // Makes a component method callable from scene-wired listeners:

@@ -1,4 +1,5 @@
 #include "player/aim_joystick.h"
+#include "platform/registry.h"
 
 #include <cmath>
 

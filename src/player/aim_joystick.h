@@ -7,8 +7,11 @@
 //             moveThreshold radii
 #pragma once
 
+#include "platform/game_object.h"
 #include "platform/joystick.h"
-#include "platform/registry.h"
+
+template <class T>
+class Fields;
 
 class AimJoystick : public Joystick {
 public:

@@ -2,7 +2,9 @@
 
 #include "enemies/enemy_mono.h"
 #include "match/game_controller.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/registry.h"
 #include "player/gun_flashes.h"
 #include "player/weapon_look.h"
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/sprites.h"
+
+template <class T>
+class Fields;
 
 class BulletController : public Component {
 public:

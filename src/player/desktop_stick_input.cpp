@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/registry.h"
 
 void DesktopStickInput::Describe(Fields<DesktopStickInput>& f) {
     f("leftStick", &DesktopStickInput::leftStick);

@@ -7,8 +7,11 @@
 // or the mouse already on a stick always wins.
 #pragma once
 
+#include "platform/game_object.h"
 #include "player/aim_joystick.h"
-#include "platform/registry.h"
+
+template <class T>
+class Fields;
 
 class DesktopStickInput : public Component {
 public:

@@ -1,6 +1,9 @@
 #include "player/gun_controller.h"
 
 #include "match/game_controller.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/time.h"
 
 void GunController::Describe(Fields<GunController>& f) {
     f("bullet", &GunController::bullet);

@@ -10,9 +10,11 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/physics.h"
-#include "platform/registry.h"
+
+template <class T>
+class Fields;
 
 class GunController : public Component {
 public:

@@ -1,4 +1,7 @@
 #include "player/gun_flashes.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 void hitBlink::Awake() {
     GetWorld().Destroy(gameObject, kLifetime);

@@ -3,8 +3,7 @@
 // own scene object a fixed time after its creation.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
 
 // On the hit flash template: gone 0.6 s after it was spawned.
 class hitBlink : public Component {

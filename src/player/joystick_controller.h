@@ -3,8 +3,11 @@
 // one aims.
 #pragma once
 
+#include "platform/game_object.h"
 #include "platform/joystick.h"
-#include "platform/registry.h"
+
+template <class T>
+class Fields;
 
 class JoyStickController : public Component {
 public:
@@ -14,8 +17,5 @@ public:
     [[nodiscard]] Joystick* LeftJoystick() const { return leftJoystick.get(); }
     [[nodiscard]] Joystick* RightJoystick() const { return rightJoystick.get(); }
 
-    static void Describe(Fields<JoyStickController>& f) {
-        f("leftJoystick", &JoyStickController::leftJoystick);
-        f("rightJoystick", &JoyStickController::rightJoystick);
-    }
+    static void Describe(Fields<JoyStickController>& f);
 };

@@ -7,6 +7,9 @@
 #include "match/game_controller.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 #include "player/joystick_controller.h"
 
 namespace {

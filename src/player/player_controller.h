@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/physics.h"
-#include "platform/registry.h"
 #include "platform/sprites.h"
+
+template <class T>
+class Fields;
 
 class JoyStickController;
 

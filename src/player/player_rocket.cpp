@@ -4,7 +4,11 @@
 
 #include "enemies/enemy_mono.h"
 #include "match/game_controller.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 #include "player/gun_flashes.h"
 #include "player/weapon_look.h"
 

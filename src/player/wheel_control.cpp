@@ -1,5 +1,6 @@
 #include "player/wheel_control.h"
 
+#include "platform/registry.h"
 #include "player/player_controller.h"
 
 void WheelControl::Describe(Fields<WheelControl>& f) {

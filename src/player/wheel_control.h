@@ -2,8 +2,10 @@
 // the time-out, the wheels' idle speed runs down to a standstill.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class PlayerController;
 

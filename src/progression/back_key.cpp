@@ -3,6 +3,8 @@
 #include "ads/ads_mgr.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 void BackKey::Describe(Fields<BackKey>& f) {
     f("panels", &BackKey::panels);

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class BackKey : public Component {
 public:

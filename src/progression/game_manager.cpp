@@ -5,6 +5,8 @@
 #include "foundation/prefs_keys.h"
 #include "foundation/scene_manager.h"
 #include "foundation/utils.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "progression/garage.h"
 
 namespace {

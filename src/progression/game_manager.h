@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_object.h"
 #include "platform/java.h"
-#include "platform/registry.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 // The five upgrade lines, in the order the scene files number them.
 enum class Direction : std::int32_t { Damage = 0, Hp = 1, Laser = 2, Guns = 3, Missiles = 4 };

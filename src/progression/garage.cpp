@@ -5,6 +5,8 @@
 
 #include "ads/ads_mgr.h"
 #include "foundation/prefs_keys.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "progression/game_manager.h"
 
 namespace {

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class Garage : public Component {
 public:

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "foundation/prefs_keys.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 // More level scenes than this are not looked for.

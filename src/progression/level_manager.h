@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class LevelManager : public Component {
 public:

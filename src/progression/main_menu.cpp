@@ -1,6 +1,10 @@
 #include "progression/main_menu.h"
 
 #include "ads/ads_mgr.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/time.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kNoticeSeconds = 2;

@@ -4,8 +4,11 @@
 // buttons open the host's privacy policy and age notice.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class MainMenu : public Component {
 public:

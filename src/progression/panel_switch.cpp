@@ -1,6 +1,7 @@
 #include "progression/panel_switch.h"
 
 #include "foundation/own_button.h"
+#include "platform/registry.h"
 
 void PanelSwitch::Awake() {
     Button* button = OwnButton(*this);
@@ -9,6 +10,11 @@ void PanelSwitch::Awake() {
     button->onClick.AddListener(this, "Switch", [this] {
         if (panel) panel->SetActive(show);
     });
+}
+
+void PanelSwitch::Describe(Fields<PanelSwitch>& f) {
+    f("panel", &PanelSwitch::panel);
+    f("show", &PanelSwitch::show);
 }
 
 static Registered<PanelSwitch> kRegPanelSwitch("PanelSwitch");

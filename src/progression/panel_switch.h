@@ -2,16 +2,16 @@
 // as a dialog of the screen.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class PanelSwitch : public Component {
 public:
     Ref<GameObject> panel;
     bool show = true;
     void Awake() override;
-    static void Describe(Fields<PanelSwitch>& f) {
-        f("panel", &PanelSwitch::panel);
-        f("show", &PanelSwitch::show);
-    }
+    static void Describe(Fields<PanelSwitch>& f);
 };

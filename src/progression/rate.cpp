@@ -2,6 +2,8 @@
 
 #include "foundation/prefs_keys.h"
 #include "foundation/utils.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "progression/store_page.h"
 #include "shop/profile.h"
 

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class Rate : public Component {
 public:

@@ -2,6 +2,7 @@
 
 #include "foundation/own_button.h"
 #include "platform/prefs.h"
+#include "platform/registry.h"
 
 void ResetPrefs::Start() {
     Button* button = OwnButton(*this);

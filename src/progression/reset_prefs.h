@@ -2,7 +2,7 @@
 // profile and shop records included.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 
 class ResetPrefs : public Component {
 public:

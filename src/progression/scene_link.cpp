@@ -1,6 +1,11 @@
 #include "progression/scene_link.h"
 
 #include "foundation/own_button.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+void SceneLink::Describe(Fields<SceneLink>& f) { f("scene", &SceneLink::scene); }
 
 static Registered<SceneLink> reg("SceneLink");
 

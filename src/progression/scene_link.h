@@ -3,11 +3,14 @@
 
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
+
+template <class T>
+class Fields;
 
 class SceneLink : public Component {
 public:
     std::string scene;
     void Awake() override;
-    static void Describe(Fields<SceneLink>& f) { f("scene", &SceneLink::scene); }
+    static void Describe(Fields<SceneLink>& f);
 };

@@ -1,6 +1,7 @@
 #include "progression/sound_button.h"
 
 #include "foundation/user_settings.h"
+#include "platform/registry.h"
 
 void SoundButton::Describe(Fields<SoundButton>& f) {
     f("onIcon", &SoundButton::onIcon);

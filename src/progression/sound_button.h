@@ -2,8 +2,11 @@
 // sound off or on ("SoundOn"); the button shows `onIcon` or `offIcon`.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class SoundButton : public Component {
 public:

@@ -1,8 +1,9 @@
 #include "progression/store_page.h"
 
 #include "platform/app.h"
-#include "platform/engine.h"
+#include "platform/assets.h"
 #include "platform/json.h"
+#include "platform/log.h"
 
 namespace {
 constexpr std::size_t kMaxPart = 255;

@@ -1,4 +1,6 @@
 #include "progression/tutorial.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kTutorialSeconds = 4;

@@ -3,7 +3,7 @@
 // behaviour.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 
 class Tutorial : public Component {
 public:

@@ -2,6 +2,8 @@
 
 #include "ads/ads_mgr.h"
 #include "foundation/prefs_keys.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 #include "progression/store_page.h"
 
 void UIController::Start() {
@@ -24,6 +26,8 @@ void UIController::ShowAds() {
 void UIController::Rate() {
     StorePage::Open();
 }
+
+void UIController::Describe(Fields<UIController>& f) { f("ratePanel", &UIController::ratePanel); }
 
 static Registered<UIController> kRegUIController("UIController");
 static const UiMethod<UIController> kGoToLevel("GoToLevel", &UIController::GoToLevel);

@@ -3,8 +3,11 @@
 // another button shows an interstitial; another opens the store page.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+template <class T>
+class Fields;
 
 class UIController : public Component {
 public:
@@ -15,5 +18,5 @@ public:
     void Rate();
 
     void Start() override;
-    static void Describe(Fields<UIController>& f) { f("ratePanel", &UIController::ratePanel); }
+    static void Describe(Fields<UIController>& f);
 };

@@ -1,4 +1,7 @@
 #include "progression/upgrade_button.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 // The scene's garage manager, on the object "GameManager"; none, after an

@@ -1,4 +1,5 @@
 #include "shop/event_manager.h"
+#include "platform/registry.h"
 
 #include <algorithm>
 

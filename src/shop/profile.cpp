@@ -4,6 +4,8 @@
 
 #include "foundation/prefs_keys.h"
 #include "platform/json.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "shop/event_manager.h"
 
 void Profile::Awake() {

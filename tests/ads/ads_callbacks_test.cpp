@@ -5,6 +5,8 @@
 
 #include "ads/ads_mgr.h"
 #include "platform/app.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "recording_host.h"
 
 namespace {

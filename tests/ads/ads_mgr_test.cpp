@@ -7,6 +7,9 @@
 
 #include "ads/ads_mgr.h"
 #include "platform/app.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "recording_host.h"
 
 namespace {

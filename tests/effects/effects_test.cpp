@@ -14,9 +14,12 @@
 #include "effects/fragments.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "../support/combat.h"
 #include "match/star.h"
 #include "platform/animation.h"
+#include "platform/log.h"
 
 namespace {
 

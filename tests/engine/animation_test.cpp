@@ -2,9 +2,11 @@
 
 #include "platform/animation.h"
 #include "platform/app.h"
+#include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Asset lookups: what counts as an existing asset file.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/assets.h"
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include <fstream>
 
 #include "platform/app.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/world.h"
 #include "test_components.h"
 
 using coretest::Events;

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/random.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "test_components.h"
 
 namespace {

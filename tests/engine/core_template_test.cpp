@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "test_components.h"
 
 namespace fs = std::filesystem;

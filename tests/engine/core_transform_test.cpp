@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/field_json.h"
 #include "platform/physics.h"
-#include "platform/registry.h"
+#include "platform/world.h"
 #include "test_components.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/app.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/world.h"
 
 namespace {
 

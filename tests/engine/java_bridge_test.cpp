@@ -5,6 +5,8 @@
 #include "engine/java/desktop_host.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 using Json = nlohmann::json;
 

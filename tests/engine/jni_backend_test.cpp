@@ -18,6 +18,7 @@
 #include "engine/java/jni_backend.h"
 #include "foundation/utils.h"
 #include "jni_test_vm.h"
+#include "platform/log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The embedded JVM is never destroyed, so everything it allocated for itself

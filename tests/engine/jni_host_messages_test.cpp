@@ -20,6 +20,8 @@
 #include "foundation/utils.h"
 #include "jni_test_vm.h"
 #include "platform/app.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "test_components.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/joystick.h"
+#include "platform/log.h"
 #include "ui_test_util.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/log.h"
 
 namespace {
 

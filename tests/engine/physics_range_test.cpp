@@ -11,7 +11,9 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/world.h"
 
 namespace {
 

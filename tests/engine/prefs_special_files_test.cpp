@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/world.h"
 
 namespace fs = std::filesystem;
 

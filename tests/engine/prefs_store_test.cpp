@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace fs = std::filesystem;

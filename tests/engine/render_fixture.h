@@ -13,8 +13,9 @@
 #include <string>
 
 #include "engine/render/offscreen.h"
-#include "platform/engine.h"
+#include "platform/assets.h"
 #include "platform/sprites.h"
+#include "platform/world.h"
 
 namespace rendertest {
 

@@ -5,6 +5,8 @@
 #include "engine/render/sprite_raster.h"
 #include "engine/render/world_renderer.h"
 #include "platform/app.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "render_fixture.h"
 
 namespace {

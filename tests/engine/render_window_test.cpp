@@ -4,6 +4,7 @@
 
 #include "engine/render/game_window.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "test_components.h"
+#include "platform/world.h"
 
 #include <algorithm>
 #include <memory>

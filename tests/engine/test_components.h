@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace coretest {
 // Everything recorded since the last Clear, in call order ("A:Awake", "stage:Update").

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/app.h"
+#include "platform/log.h"
 #include "platform/tween.h"
+#include "platform/world.h"
 
 namespace {
 constexpr float kFrame = 0.05f;

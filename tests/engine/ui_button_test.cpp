@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "ui_test_util.h"
 
 namespace {

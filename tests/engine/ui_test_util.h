@@ -7,6 +7,7 @@
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 class UiTest : public ::testing::Test {
 protected:

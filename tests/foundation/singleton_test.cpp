@@ -6,6 +6,9 @@
 #include "foundation/loading_spinner.h"
 #include "foundation/scene_manager.h"
 #include "platform/app.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "foundation/sound_manager.h"
 #include "foundation/user_settings.h"
 #include "platform/audio.h"
+#include "platform/log.h"
 
 namespace {
 

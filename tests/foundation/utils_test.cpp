@@ -8,6 +8,9 @@
 #include "foundation/prefs_keys.h"
 #include "foundation/utils.h"
 #include "platform/app.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/automation.h"
 #include "fuzz_support.h"
 #include "platform/json.h"
+#include "platform/world.h"
 
 namespace {
 constexpr int kMaxLines = 8;

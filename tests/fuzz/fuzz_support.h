@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/app.h"
-#include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace fuzz {

@@ -8,6 +8,7 @@
 #include "ads/ads_mgr.h"
 #include "engine/java/desktop_host.h"
 #include "fuzz_support.h"
+#include "platform/world.h"
 
 namespace {
 const char* const kMethods[] = {"onAdReady", "onAdShow",   "onAdClick",   "onAdClose",

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static World* world = [] {

@@ -8,6 +8,7 @@
 
 #include "../support/game_fixture.h"
 #include "ads/ads_mgr.h"
+#include "platform/log.h"
 #include "progression/game_manager.h"
 #include "progression/garage.h"
 #include "progression/upgrade_button.h"

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "../support/game_fixture.h"
+#include "platform/assets.h"
 #include "progression/level_manager.h"
 
 namespace fs = std::filesystem;

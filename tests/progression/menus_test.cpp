@@ -12,6 +12,7 @@
 #include "foundation/utils.h"
 #include "match/game_controller.h"
 #include "platform/audio.h"
+#include "platform/log.h"
 #include "progression/main_menu.h"
 #include "progression/store_page.h"
 #include "progression/ui_controller.h"

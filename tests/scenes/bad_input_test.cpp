@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
-#include "player/gun_controller.h"
 #include "../support/game_fixture.h"
+#include "app/automation.h"
+#include "platform/log.h"
+#include "player/gun_controller.h"
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../support/combat.h"
+#include "platform/log.h"
 #include "player/bullet_controller.h"
 #include "player/player_rocket.h"
 

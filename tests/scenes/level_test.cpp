@@ -18,6 +18,7 @@
 #include "platform/prefs.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 #include "player/aim_joystick.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"

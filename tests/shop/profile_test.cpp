@@ -7,6 +7,8 @@
 
 #include "../support/game_fixture.h"
 #include "platform/json.h"
+#include "platform/log.h"
+#include "platform/world.h"
 #include "shop/event_manager.h"
 #include "shop/profile.h"
 

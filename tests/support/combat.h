@@ -15,6 +15,7 @@
 #include "game_fixture.h"
 #include "match/game_controller.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "player/gun_controller.h"
 #include "player/player_controller.h"
 

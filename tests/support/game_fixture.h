@@ -11,11 +11,12 @@
 #include <string>
 
 #include "platform/app.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace testsupport {
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include "platform/world.h"
 
 namespace {
 

@@ -5,11 +5,15 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/animation.h"
+#include "platform/assets.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/sprites.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 
 namespace {
@@ -110,21 +114,26 @@ struct AnimatorController::Data {
 };
 
 namespace {
+bool Fail(std::string& err, const char* what) {
+    err = what;
+    return false;
+}
+
 
 bool ParseTrack(const Json& j, Track& tr, std::string& err) {
-    if (!j.is_object()) return detail::Fail(err, "expected an object");
+    if (!j.is_object()) return Fail(err, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         static const char* known[] = {"path", "property", "keys", "relative", "frames", "fps"};
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return it.key() == k; }))
-            return detail::Fail(err, ("unknown field \"" + it.key() + "\"").c_str());
+            return Fail(err, ("unknown field \"" + it.key() + "\"").c_str());
     }
     if (j.contains("path")) {
-        if (!j["path"].is_string()) return detail::Fail(err, "path: expected a string");
+        if (!j["path"].is_string()) return Fail(err, "path: expected a string");
         tr.path = j["path"].get<std::string>();
     }
     if (!j.contains("property") || !j["property"].is_string())
-        return detail::Fail(err, "property: expected a property name");
+        return Fail(err, "property: expected a property name");
     const std::string pn = j["property"].get<std::string>();
     auto p = std::find_if(std::begin(kProps), std::end(kProps),
                           [&](const PropName& x) { return pn == x.name; });
@@ -135,17 +144,17 @@ bool ParseTrack(const Json& j, Track& tr, std::string& err) {
     tr.prop = p->prop;
     if (j.contains("relative")) {
         if (!j["relative"].is_boolean())
-            return detail::Fail(err, "relative: expected true or false");
+            return Fail(err, "relative: expected true or false");
         tr.relative = j["relative"].get<bool>();
     }
     if (tr.prop == Prop::SpriteFrames) {
         if (!j.contains("fps") || !IsNumber(j["fps"]) || j["fps"].get<float>() <= 0)
-            return detail::Fail(err, "fps: expected a positive number");
+            return Fail(err, "fps: expected a positive number");
         tr.fps = j["fps"].get<float>();
         if (!j.contains("frames") || !j["frames"].is_array() || j["frames"].empty())
-            return detail::Fail(err, "frames: expected a list of sprite names");
+            return Fail(err, "frames: expected a list of sprite names");
         for (auto& f : j["frames"]) {
-            if (!f.is_string()) return detail::Fail(err, "frames: expected a list of sprite names");
+            if (!f.is_string()) return Fail(err, "frames: expected a list of sprite names");
             Sprite s = Sprite::Load(f.get<std::string>());
             if (!s) {
                 err = "frames: sprite \"" + f.get<std::string>() + "\" not found";
@@ -156,26 +165,26 @@ bool ParseTrack(const Json& j, Track& tr, std::string& err) {
         return true;
     }
     if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
-        return detail::Fail(err, "keys: expected a list of [time, value]");
+        return Fail(err, "keys: expected a list of [time, value]");
     const int n = Arity(tr.prop);
     for (auto& k : j["keys"]) {
         if (!k.is_array() || k.size() != 2 || !IsNumber(k[0]))
-            return detail::Fail(err, "keys: expected [time, value] pairs");
+            return Fail(err, "keys: expected [time, value] pairs");
         Key key;
         key.t = k[0].get<float>();
-        if (key.t < 0) return detail::Fail(err, "keys: times must not be negative");
+        if (key.t < 0) return Fail(err, "keys: times must not be negative");
         if (!tr.keys.empty() && key.t < tr.keys.back().t)
-            return detail::Fail(err, "keys: times must ascend");
+            return Fail(err, "keys: times must ascend");
         const Json& v = k[1];
         if (n == 1) {
-            if (!IsNumber(v)) return detail::Fail(err, "keys: expected a number value");
+            if (!IsNumber(v)) return Fail(err, "keys: expected a number value");
             key.v[0] = v.get<float>();
         } else {
             if (!v.is_array() || (v.size() != 3 && v.size() != 4))
-                return detail::Fail(err, "keys: expected an [r, g, b, a] value");
+                return Fail(err, "keys: expected an [r, g, b, a] value");
             for (std::size_t i = 0; i < v.size(); ++i) {
                 if (!IsNumber(v[i]))
-                    return detail::Fail(err, "keys: expected an [r, g, b, a] value");
+                    return Fail(err, "keys: expected an [r, g, b, a] value");
                 key.v[i] = v[i].get<float>();
             }
             if (v.size() == 3) key.v[3] = 1;
@@ -187,23 +196,23 @@ bool ParseTrack(const Json& j, Track& tr, std::string& err) {
 
 bool ParseClip(const std::string& name, const Json& j, Clip& clip, std::string& err) {
     clip.name = name;
-    if (!j.is_object()) return detail::Fail(err, "expected an object");
+    if (!j.is_object()) return Fail(err, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         static const char* known[] = {"length", "loop", "next", "tracks"};
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return it.key() == k; }))
-            return detail::Fail(err, ("unknown field \"" + it.key() + "\"").c_str());
+            return Fail(err, ("unknown field \"" + it.key() + "\"").c_str());
     }
     if (j.contains("loop")) {
-        if (!j["loop"].is_boolean()) return detail::Fail(err, "loop: expected true or false");
+        if (!j["loop"].is_boolean()) return Fail(err, "loop: expected true or false");
         clip.loop = j["loop"].get<bool>();
     }
     if (j.contains("next")) {
-        if (!j["next"].is_string()) return detail::Fail(err, "next: expected a clip name");
+        if (!j["next"].is_string()) return Fail(err, "next: expected a clip name");
         clip.next = j["next"].get<std::string>();
     }
     if (j.contains("tracks")) {
-        if (!j["tracks"].is_array()) return detail::Fail(err, "tracks: expected a list");
+        if (!j["tracks"].is_array()) return Fail(err, "tracks: expected a list");
         for (std::size_t i = 0; i < j["tracks"].size(); ++i) {
             Track tr;
             std::string e;
@@ -221,11 +230,11 @@ bool ParseClip(const std::string& name, const Json& j, Clip& clip, std::string& 
     clip.length = natural;
     if (j.contains("length")) {
         if (!IsNumber(j["length"]) || j["length"].get<float>() < 0)
-            return detail::Fail(err, "length: expected a number of seconds, 0 or more");
+            return Fail(err, "length: expected a number of seconds, 0 or more");
         clip.length = j["length"].get<float>();
     }
     if (clip.loop && clip.length <= 0)
-        return detail::Fail(err, "a looping clip needs a length above 0");
+        return Fail(err, "a looping clip needs a length above 0");
     return true;
 }
 

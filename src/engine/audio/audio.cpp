@@ -15,8 +15,11 @@
 #include <map>
 
 #include "platform/app.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 struct AudioClip::Data {
     std::string path;  // "Sounds/shot"

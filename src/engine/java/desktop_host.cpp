@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "platform/app.h"
-#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 constexpr const char* kActivityClass = "com.pelmora.skyguard.GameActivity";

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_system.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // JNI backend is built only for its tests, which set it themselves).
 #include <mutex>
 
-#include "platform/engine.h"
 #include "platform/java.h"
+#include "platform/log.h"
 
 #ifdef __ANDROID__
 #ifndef SKYGUARD_JNI

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/java/jni_text.h"
-#include "platform/engine.h"
+#include "platform/log.h"
 
 #ifdef __ANDROID__
 #include <SDL_system.h>

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "engine/java/jni_text.h"
-#include "platform/engine.h"
+#include "platform/host_messages.h"
+#include "platform/log.h"
 
 namespace {
 

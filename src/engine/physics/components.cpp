@@ -5,7 +5,9 @@
 
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_system.h"
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 static Registered<Rigidbody2D> regRigidbody("Rigidbody2D");

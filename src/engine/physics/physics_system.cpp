@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/physics/layers.h"
+#include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 const bool kRegistered =

@@ -4,6 +4,7 @@
 
 #include "engine/render/camera_view.h"
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace {
 int g_screenW = 1280, g_screenH = 720;

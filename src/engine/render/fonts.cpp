@@ -6,7 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/assets.h"
+#include "platform/log.h"
 
 namespace {
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";

@@ -6,6 +6,7 @@
 
 #include "engine/render/world_renderer.h"
 #include "platform/input.h"
+#include "platform/world.h"
 
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/render/world_renderer.h"
+#include "platform/world.h"
 
 OffscreenRenderer::~OffscreenRenderer() {
     painter_.reset();

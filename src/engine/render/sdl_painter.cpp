@@ -7,6 +7,7 @@
 
 #include "engine/render/fonts.h"
 #include "engine/render/sprite_raster.h"
+#include "platform/log.h"
 
 namespace {
 Uint8 Byte(float v) {

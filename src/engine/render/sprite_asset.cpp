@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/render/sprite_data.h"
+#include "platform/assets.h"
+#include "platform/log.h"
 
 namespace {
 // Reads the value of attribute `name` inside the tag text; empty if absent.

@@ -1,5 +1,6 @@
 // Sprite rasterisation with SDL2_image (nanosvg for SVG).
 #include "engine/render/sprite_raster.h"
+#include "platform/log.h"
 
 #include <SDL_image.h>
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/camera_view.h"
+#include "platform/world.h"
 
 namespace {
 struct DrawItem {

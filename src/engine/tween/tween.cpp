@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/tween.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 namespace {
 

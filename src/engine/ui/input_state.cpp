@@ -8,8 +8,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/world.h"
 
 namespace {
 

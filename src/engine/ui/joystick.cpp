@@ -1,5 +1,7 @@
 // The on-screen joystick.
 #include "platform/joystick.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 
 #include <cmath>
 

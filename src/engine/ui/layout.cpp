@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/ui/ui_system.h"
+#include "platform/registry.h"
 #include "platform/ui.h"
 
 namespace {

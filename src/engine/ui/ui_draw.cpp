@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/ui_system.h"
+#include "platform/world.h"
 
 namespace {
 

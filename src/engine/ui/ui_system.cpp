@@ -4,6 +4,8 @@
 // stays bound to them until it goes up, even when it leaves the widget, and
 // every finger is routed on its own.
 #include "engine/ui/ui_system.h"
+#include "platform/log.h"
+#include "platform/world.h"
 
 #include <algorithm>
 #include <exception>

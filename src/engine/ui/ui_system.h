@@ -8,6 +8,7 @@
 #include "engine/render/painter.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 class UiSystem final : public EngineSystem, public DrawLayer {
 public:

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "engine/ui/ui_system.h"
+#include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/ui.h"
 
 namespace {
@@ -101,6 +103,12 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 void Button::OnPointerClick(const PointerEventData&) {
     Click();
+}
+
+void PersistentCall::Describe(Fields<PersistentCall>& f) {
+    f("target", &PersistentCall::target);
+    f("component", &PersistentCall::component);
+    f("method", &PersistentCall::method);
 }
 
 void Button::Describe(Fields<Button>& f) {

@@ -1,0 +1,21 @@
+// The shared random generator with the game's draw rules.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/math.h"
+
+// The shared random generator. Float draws take both bounds; integer draws
+// exclude the upper bound and give a when a equals b.
+namespace Random {
+[[nodiscard]] float Range(float a, float b);
+[[nodiscard]] int Range(int a, int b);
+[[nodiscard]] float Value();  // [0, 1]
+[[nodiscard]] Vec2 InsideUnitCircle();
+[[nodiscard]] Vec3 InsideUnitSphere();
+void InitState(std::uint64_t seed);
+// Reseeds from the clock (by default the system clock; tests inject their own).
+void Reseed();
+void SetClock(std::function<std::uint64_t()> clock);
+}  // namespace Random
