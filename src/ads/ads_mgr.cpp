@@ -2,6 +2,7 @@
 // "xiaomi" channel, and the other host services. The host's ad results are
 // handled in ads_callbacks.cpp.
 #include "ads/ads_mgr.h"
+#include "foundation/host_classes.h"
 
 #include <array>
 #include <charconv>

@@ -7,7 +7,7 @@
 //   {"cmd":"ad","action":"close"}      the ad on screen is closed now (the native patch when it is the only one)
 //   {"cmd":"dialog","action":"ok"}     presses the dialog's confirm button
 #include "app/automation.h"
-#include "engine/java/desktop_host.h"
+#include "host/desktop_host.h"
 #include "platform/world.h"
 
 namespace {

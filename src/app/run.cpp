@@ -1,6 +1,7 @@
 // Service set-up and the headless mode.
 #include "app/run.h"
 
+#include "app/identity.h"
 #include "app/start_checks.h"
 #include "platform/app.h"
 #include "platform/log.h"
@@ -9,7 +10,7 @@
 #include "platform/world.h"
 
 #ifndef __ANDROID__
-#include "engine/java/desktop_host.h"
+#include "host/desktop_host.h"
 #endif
 
 int RunHeadless(World& world, const Options& opts) {
@@ -24,6 +25,7 @@ int RunHeadless(World& world, const Options& opts) {
 }
 
 int RunProgram(const Options& opts) {
+    Identity::Apply();
     std::string error;
     if ((!opts.scene.empty() && !CheckScene(opts.scene, error)) ||
         (!opts.dataDir.empty() && !CheckDataDir(opts.dataDir, error))) {

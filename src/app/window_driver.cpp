@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/identity.h"
 #include "app/pause_overlay.h"
 #include "app/run.h"
 #include "engine/render/game_window.h"
@@ -28,7 +29,7 @@ int RunWindow(World& world, const Options& opts) {
     using Clock = std::chrono::steady_clock;
     GameWindow window;
     std::string error;
-    if (!window.Open(opts.width, opts.height, error)) {
+    if (!window.Open(Identity::kTitle, opts.width, opts.height, error)) {
         Log::Error(error);
         return 1;
     }

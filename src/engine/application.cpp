@@ -10,7 +10,7 @@ namespace {
 int g_targetFps = -1;
 bool g_headless = false;
 std::string& IdentifierStore() {
-    static std::string id = "com.pelmora.skyguard";
+    static std::string id;  // set by the program
     return id;
 }
 std::function<bool(const std::string&)>& Opener() {

@@ -407,13 +407,23 @@ void PrefsStore::Open(const std::string& dataDir) {
     OpenDir(dataDir);
 }
 
+namespace {
+std::string& AppFolder() {
+    static std::string name = "game";
+    return name;
+}
+}  // namespace
+
+void PrefsStore::SetAppFolder(std::string name) { AppFolder() = std::move(name); }
+
 std::string PrefsStore::DefaultDataDir() {
+    const std::string& appFolder = AppFolder();
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are to be ignored, as the XDG rules say.
-    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "skyguard").string();
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / appFolder).string();
     const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return (fs::path(home) / ".local/share/skyguard").string();
-    return "skyguard-data";
+    if (home && home[0] != '\0') return (fs::path(home) / ".local/share" / appFolder).string();
+    return appFolder + "-data";
 }
 
 std::string PrefsStore::FilePath() {

@@ -9,7 +9,7 @@
 // OBJECT:
 //   { "name": "Player", "tag": "Player", "layer": 0, "active": true,
 //     "position": [x, y, z], "rotation": degrees about z, "scale": [x, y, z],
-//     "components": [ { "type": "PlayerController", "enabled": true, "field": value, ... } ],
+//     "components": [ { "type": "Rigidbody2D", "enabled": true, "field": value, ... } ],
 //     "children": [ OBJECT, ... ] }
 // Paths inside a file start with one of its top-level object names.
 #include <algorithm>

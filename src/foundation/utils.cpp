@@ -1,5 +1,6 @@
 // vornak::Utils.
 #include "foundation/utils.h"
+#include "foundation/host_classes.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -17,7 +18,7 @@ void Utils::InitPlugin() {
     if (pluginReady_) return;
     if (!playerClass_) playerClass_ = Java::FindClass(kJavaPlayerClass);
     activity_ = playerClass_ ? Java::GetStaticObject(playerClass_, kJavaActivityField) : JavaObject{};
-    plugin_ = Java::New("com.pelmora.utilslibrary.Utils");
+    plugin_ = Java::New(kJavaUtilsClass);
     if (!plugin_) {
         Log::Error("Utils: the host plugin could not be made");
         return;

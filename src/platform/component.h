@@ -46,7 +46,7 @@ public:
     void SetEnabled(bool on);
     // Enabled, and its object active in the hierarchy.
     [[nodiscard]] bool IsActiveAndEnabled() const;
-    // The registered type name ("PlayerController"), or "Component".
+    // The registered type name ("Rigidbody2D"), or "Component".
     [[nodiscard]] const char* TypeName() const;
     [[nodiscard]] const ComponentInfo* Info() const { return info_; }
 

@@ -53,7 +53,7 @@ public:
     // Kept by the template store: never active, never found by lookups.
     [[nodiscard]] bool IsTemplate() const { return isTemplate_; }
     [[nodiscard]] bool IsLive() const { return live_; }
-    // The asset path of a template root ("joyStickController"); empty otherwise.
+    // The asset path of a template root ("Crate"); empty otherwise.
     [[nodiscard]] const std::string& TemplateName() const { return templateName_; }
 
     // Lookups in the current world (see World for the rules).

@@ -3,10 +3,10 @@
 // string or object results. It is shaped after JNI so that the Android build
 // serves it with real JNI calls; on desktop the C++ host stand-in answers.
 //
-//   JavaClass player = Java::FindClass("com.pelmora.skyguard.GamePlayer");
-//   JavaObject activity = Java::GetStaticObject(player, "currentActivity");
-//   Java::Call(activity, "showRewardVideo", {JavaArg(101)});
-//   std::optional<std::string> channel = Java::CallString(activity, "getChannel");
+//   JavaClass app = Java::FindClass("com.example.app.MainApp");
+//   JavaObject activity = Java::GetStaticObject(app, "currentActivity");
+//   Java::Call(activity, "showNotice", {JavaArg(3)});
+//   std::optional<std::string> name = Java::CallString(activity, "getUserName");
 //
 // Failures (no such class, method or field, a missing object, a Java
 // exception) are answered by empty handles, false or none, with an error line
@@ -20,11 +20,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The game's Java player class, whose static field "currentActivity" holds
-// the host activity.
-inline constexpr const char* kJavaPlayerClass = "com.pelmora.skyguard.GamePlayer";
-inline constexpr const char* kJavaActivityField = "currentActivity";
 
 // A backend's reference to a Java class or object (a JNI global reference,
 // or a desktop host object). Shared by the handles that copy it.
@@ -125,10 +120,19 @@ public:
 };
 
 namespace Java {
-// The backend in use (the desktop host unless one was set).
+// The backend in use: the one set, else the default one.
 [[nodiscard]] JavaBackend& Backend();
 // Replaces the backend (tests); none restores the default one.
 void SetBackend(std::shared_ptr<JavaBackend> backend);
+// The backend used when none is set. JNI on Android; elsewhere the program
+// installs its stand-in for the host (until then every call fails with
+// "no Java host").
+void SetDefaultBackend(std::shared_ptr<JavaBackend> backend);
+// The app's Java class that carries native runnables (it declares the
+// natives run0(long) and release0(long)); a setting of the program, which
+// the JNI backend needs for runnable arguments.
+void SetRunnableClass(std::string name);
+[[nodiscard]] std::string RunnableClass();
 
 // Each logs an error line on failure.
 [[nodiscard]] JavaClass FindClass(const std::string& name);

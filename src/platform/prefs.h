@@ -41,7 +41,10 @@ public:
     // Makes the store at dataDir/prefs.json current (creating the folder if
     // needed) and loads it. Opening the current folder again reloads it.
     static void Open(const std::string& dataDir);
-    // $XDG_DATA_HOME/skyguard, else $HOME/.local/share/skyguard.
+    // The name of the app's folder under the per-user data folder: a setting
+    // of the program ("game" until it is set).
+    static void SetAppFolder(std::string name);
+    // $XDG_DATA_HOME/<app folder>, else $HOME/.local/share/<app folder>.
     [[nodiscard]] static std::string DefaultDataDir();
     // The file of the current store (opens the default folder if none is open).
     [[nodiscard]] static std::string FilePath();

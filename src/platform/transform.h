@@ -21,10 +21,10 @@ public:
     [[nodiscard]] Transform* GetChild(int i) const { return children_.at(i); }
     [[nodiscard]] const std::vector<Transform*>& Children() const { return children_; }
     [[nodiscard]] int SiblingIndex() const;
-    // A descendant by path ("HealthBar/Bar"), inactive ones included; none if absent.
+    // A descendant by path ("Panel/Label"), inactive ones included; none if absent.
     [[nodiscard]] Transform* Find(std::string_view path) const;
     [[nodiscard]] Transform* Root();
-    // "Player/Tank-Body": names from the root down to this object.
+    // "Car/Body": names from the root down to this object.
     [[nodiscard]] std::string Path() const;
 
     [[nodiscard]] Vec3 Position() const;

@@ -159,7 +159,7 @@ struct PersistentCall {
 };
 
 // Makes a component method callable from scene-wired listeners:
-//   static const UiMethod<ShopScene> kUnlock("UnlockRandom", &ShopScene::UnlockRandom);
+//   static const UiMethod<Door> kOpen("Open", &Door::Open);
 namespace UiMethods {
 // Runs the method on `c`; false when `c` is not of the method's type.
 using Call = std::function<bool(Component& c)>;

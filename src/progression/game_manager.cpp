@@ -1,5 +1,7 @@
 #include "progression/game_manager.h"
 
+#include "foundation/host_classes.h"
+
 #include <algorithm>
 
 #include "foundation/prefs_keys.h"

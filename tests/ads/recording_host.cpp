@@ -1,5 +1,7 @@
 #include "recording_host.h"
 
+#include "foundation/host_classes.h"
+
 namespace {
 
 class Handle final : public JavaRef {

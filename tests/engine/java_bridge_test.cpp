@@ -2,7 +2,8 @@
 // simulated ad reports to "SDKManager", no fill, toasts, and the call record.
 #include <gtest/gtest.h>
 
-#include "engine/java/desktop_host.h"
+#include "foundation/host_classes.h"
+#include "host/desktop_host.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"

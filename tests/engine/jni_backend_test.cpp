@@ -14,9 +14,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/java/desktop_host.h"
+#include "app/identity.h"
 #include "engine/java/jni_backend.h"
+#include "foundation/host_classes.h"
 #include "foundation/utils.h"
+#include "host/desktop_host.h"
 #include "jni_test_vm.h"
 #include "platform/log.h"
 
@@ -40,6 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(TestVm(), nullptr) << "the embedded JVM did not start";
         backend->SetVm(TestVm());
+        Identity::Apply();  // the runnable class
         Java::SetBackend(backend);
         activity = Java::GetStaticObject(Java::FindClass(kJavaPlayerClass), kJavaActivityField);
         ASSERT_TRUE(activity);

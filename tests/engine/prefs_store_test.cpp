@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/identity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -316,6 +317,7 @@ TEST(PrefsStoreDefaults, DefaultDataDirFollowsXdgThenHome) {
         }
     };
     const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    Identity::Apply();  // the data folder's name
     ::setenv("HOME", "/home/player", 1);
     ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
     EXPECT_EQ(PrefsStore::DefaultDataDir(), "/data/xdg/skyguard");

@@ -20,7 +20,7 @@ TEST(GameWindow, FocusLossSuspendsAndALostPictureAsksForARepaint) {
     {
         GameWindow window;
         std::string error;
-        ASSERT_TRUE(window.Open(320, 180, error)) << error;
+        ASSERT_TRUE(window.Open("render test", 320, 180, error)) << error;
         window.Poll();
         (void)window.TakeRepaint();  // whatever opening the window reported
         EXPECT_FALSE(window.Suspended());

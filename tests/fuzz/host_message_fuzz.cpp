@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ads/ads_mgr.h"
-#include "engine/java/desktop_host.h"
 #include "fuzz_support.h"
+#include "host/desktop_host.h"
 #include "platform/world.h"
 
 namespace {

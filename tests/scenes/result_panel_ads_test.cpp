@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/game_fixture.h"
-#include "engine/java/desktop_host.h"
+#include "host/desktop_host.h"
 #include "match/game_controller.h"
 
 namespace {

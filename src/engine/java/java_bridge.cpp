@@ -1,6 +1,7 @@
 // The bridge's free functions: argument checks, error lines, and the
-// backend in use (JNI on Android, the desktop host elsewhere: on desktop the
-// JNI backend is built only for its tests, which set it themselves).
+// backend in use (JNI on Android; elsewhere the one the program installs as
+// the default: on desktop the JNI backend is built only for its tests, which
+// set it themselves).
 #include <mutex>
 
 #include "platform/java.h"
@@ -11,27 +12,54 @@
 #error "The Android build serves the Java bridge with JNI: define SKYGUARD_JNI"
 #endif
 #include "engine/java/jni_backend.h"
-#else
-#include "engine/java/desktop_host.h"
 #endif
 
 namespace {
 const std::string kEmpty;
 
+// Answers every call with "no Java host": the default until the program
+// installs one on a platform without JNI.
+class NoHost final : public JavaBackend {
+public:
+    JavaClass FindClass(const std::string&, std::string& error) override {
+        error = kWhy;
+        return {};
+    }
+    JavaResult GetStaticObject(const JavaClass&, const std::string&) override { return Fail(); }
+    JavaResult NewObject(const JavaClass&, const JavaArgs&) override { return Fail(); }
+    JavaResult Invoke(const JavaObject*, const JavaClass*, const std::string&, const JavaArgs&,
+                      JavaReturn) override {
+        return Fail();
+    }
+
+private:
+    static constexpr const char* kWhy = "no Java host";
+    static JavaResult Fail() {
+        JavaResult r;
+        r.error = kWhy;
+        return r;
+    }
+};
+
 struct BackendSlot {
     std::mutex mutex;
     std::shared_ptr<JavaBackend> current;
+    std::shared_ptr<JavaBackend> fallback;  // the default, once installed
+    std::string runnableClass;
 };
 BackendSlot& Slot() {
     static BackendSlot s;
     return s;
 }
 
-std::shared_ptr<JavaBackend> DefaultBackend() {
+// With the slot's mutex held.
+std::shared_ptr<JavaBackend> DefaultBackend(BackendSlot& s) {
+    if (s.fallback) return s.fallback;
 #ifdef __ANDROID__
     return JniBackend::Shared();
 #else
-    return DesktopHost::Shared();
+    static const auto none = std::make_shared<NoHost>();
+    return none;
 #endif
 }
 
@@ -62,14 +90,34 @@ namespace Java {
 JavaBackend& Backend() {
     auto& s = Slot();
     std::lock_guard lock(s.mutex);
-    if (!s.current) s.current = DefaultBackend();
+    if (!s.current) s.current = DefaultBackend(s);
     return *s.current;
+}
+
+void SetDefaultBackend(std::shared_ptr<JavaBackend> backend) {
+    auto& s = Slot();
+    std::lock_guard lock(s.mutex);
+    const bool usingDefault = !s.current || s.current == DefaultBackend(s);
+    s.fallback = std::move(backend);
+    if (usingDefault) s.current = DefaultBackend(s);
+}
+
+void SetRunnableClass(std::string name) {
+    auto& s = Slot();
+    std::lock_guard lock(s.mutex);
+    s.runnableClass = std::move(name);
+}
+
+std::string RunnableClass() {
+    auto& s = Slot();
+    std::lock_guard lock(s.mutex);
+    return s.runnableClass;
 }
 
 void SetBackend(std::shared_ptr<JavaBackend> backend) {
     auto& s = Slot();
     std::lock_guard lock(s.mutex);
-    s.current = backend ? std::move(backend) : DefaultBackend();
+    s.current = backend ? std::move(backend) : DefaultBackend(s);
 }
 
 JavaClass FindClass(const std::string& name) {

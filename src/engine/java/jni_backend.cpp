@@ -47,7 +47,6 @@ using JniText::ToUtf16;
 
 constexpr jint kJniVersion = JNI_VERSION_1_6;
 constexpr jint kStaticModifier = 0x0008;  // java.lang.reflect.Modifier.STATIC
-constexpr const char* kRunnableClass = "com.pelmora.skyguard.NativeRunnable";
 
 // ------------------------------------------------------------- threads
 
@@ -73,7 +72,7 @@ JNIEnv* EnvFor(JavaVM* vm, std::string& error) {
         error = "the Java VM does not offer JNI 1.6";
         return nullptr;
     }
-    JavaVMAttachArgs attach{kJniVersion, const_cast<char*>("skyguard native"), nullptr};
+    JavaVMAttachArgs attach{kJniVersion, const_cast<char*>("native bridge"), nullptr};
 #ifdef __ANDROID__
     rc = vm->AttachCurrentThread(&env, &attach);
 #else
@@ -784,9 +783,14 @@ jclass JniBackend::RunnableClass(JNIEnv* env, const Lookups& l, jmethodID& ctor,
             return runnableClass_;
         }
     }
-    Local<jclass> c(env, LoadClass(env, l, kRunnableClass, error));
+    const std::string runnableClass = Java::RunnableClass();
+    if (runnableClass.empty()) {
+        error = "runnables need the app's runnable class, and none is set";
+        return nullptr;
+    }
+    Local<jclass> c(env, LoadClass(env, l, runnableClass, error));
     if (!c) {
-        error = std::string("runnables need ") + kRunnableClass + ": " + error;
+        error = "runnables need " + runnableClass + ": " + error;
         return nullptr;
     }
     const JNINativeMethod natives[] = {

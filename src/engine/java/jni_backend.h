@@ -9,9 +9,10 @@
 // Runnable or Object), and among those that fit the most specific one is
 // called. Static fields of any object type are read the same way.
 //
-// Runnables are com.pelmora.skyguard.NativeRunnable objects (its Java source
-// ships next to this file and must be in the app); each holds its C++
-// function until it has run once or until Java collects it.
+// Runnables are objects of the app's runnable class (Java::SetRunnableClass;
+// it declares the natives run0(long) and release0(long) and must be in the
+// app); each holds its C++ function until it has run once or until Java
+// collects it.
 //
 // Handles hold JNI global references, released when the last copy goes
 // (attaching the thread if needed). Every Java exception is described into

@@ -63,14 +63,14 @@ GameWindow::~GameWindow() {
     if (sdlStarted_) SDL_QuitSubSystem(kSubsystems);
 }
 
-bool GameWindow::Open(int width, int height, std::string& error) {
+bool GameWindow::Open(const std::string& title, int width, int height, std::string& error) {
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return false;
     }
     sdlStarted_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    window_ = SDL_CreateWindow("Skyguard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();

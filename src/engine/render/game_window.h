@@ -23,8 +23,8 @@ public:
     GameWindow& operator=(const GameWindow&) = delete;
 
     // Starts SDL video, events and game controllers and opens the window
-    // "Skyguard" at `width` x `height`; false with `error` set.
-    bool Open(int width, int height, std::string& error);
+    // `title` at `width` x `height`; false with `error` set.
+    bool Open(const std::string& title, int width, int height, std::string& error);
     // Handles every pending event; false once the window was closed.
     bool Poll();
     // Sleeps until an event arrives or `ms` pass (used while suspended).

@@ -10,7 +10,7 @@
 
 struct Sprite::Data {
     std::string path;   // as given to Sprite::Load
-    std::string file;   // asset-relative file ("sprites/tank_body.svg")
+    std::string file;   // asset-relative file ("sprites/crate.svg")
     std::string bytes;  // the file's contents
     bool svg = false;
     Vec2 size;             // natural size in pixels

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/java/desktop_host.h"
 #include "engine/ui/ui_system.h"
+#include "host/desktop_host.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "platform/world.h"

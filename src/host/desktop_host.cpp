@@ -1,5 +1,5 @@
 // The desktop host stand-in (see desktop_host.h).
-#include "engine/java/desktop_host.h"
+#include "host/desktop_host.h"
 
 #include <algorithm>
 
@@ -8,6 +8,8 @@
 #include "platform/world.h"
 
 namespace {
+constexpr const char* kPlayerClass = "com.pelmora.skyguard.GamePlayer";
+constexpr const char* kActivityField = "currentActivity";
 constexpr const char* kActivityClass = "com.pelmora.skyguard.GameActivity";
 constexpr const char* kUtilsClass = "com.pelmora.utilslibrary.Utils";
 constexpr const char* kToastClass = "android.widget.Toast";
@@ -70,10 +72,17 @@ std::shared_ptr<DesktopHost> DesktopHost::Shared() {
     return host;
 }
 
+// The desktop host answers the Java bridge wherever nothing else was set:
+// the program and the tests alike.
+static const bool kInstalled = [] {
+    Java::SetDefaultBackend(DesktopHost::Shared());
+    return true;
+}();
+
 std::shared_ptr<JavaRef> DesktopHost::Make(Target t, std::string text) {
     const char* name = kActivityClass;
     switch (t) {
-        case Target::PlayerClass: name = kJavaPlayerClass; break;
+        case Target::PlayerClass: name = kPlayerClass; break;
         case Target::Activity: name = kActivityClass; break;
         case Target::UtilsClass:
         case Target::Plugin: name = kUtilsClass; break;
@@ -226,7 +235,7 @@ void DesktopHost::Advance(float dt) {
 // ------------------------------------------------------------- the bridge
 
 JavaClass DesktopHost::FindClass(const std::string& name, std::string& error) {
-    if (name == kJavaPlayerClass) return JavaClass(Make(Target::PlayerClass));
+    if (name == kPlayerClass) return JavaClass(Make(Target::PlayerClass));
     if (name == kUtilsClass) return JavaClass(Make(Target::UtilsClass));
     if (name == kToastClass) return JavaClass(Make(Target::ToastClass));
     error = "class not found (desktop host)";
@@ -236,7 +245,7 @@ JavaClass DesktopHost::FindClass(const std::string& name, std::string& error) {
 JavaResult DesktopHost::GetStaticObject(const JavaClass& cls, const std::string& field) {
     auto* r = dynamic_cast<const HostRef*>(cls.Ref().get());
     JavaResult out;
-    if (!r || r->target != Target::PlayerClass || field != kJavaActivityField) {
+    if (!r || r->target != Target::PlayerClass || field != kActivityField) {
         out.error = "no static field \"" + field + "\"";
         return out;
     }
