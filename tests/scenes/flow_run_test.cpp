@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/program.h"
+#include "platform/assets.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::create_directory(dir / "data");
-        fs::copy(SKYGUARD_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+        fs::copy(Assets::Root(), dir / "assets", fs::copy_options::recursive);
         std::ofstream(dir / "assets" / "scenes" / "Scene_2.json")
             << R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":2}}}})";
     }
