@@ -14,10 +14,6 @@
 #include "platform/world.h"
 
 namespace {
-std::map<std::string, Automation::Command>& Commands() {
-    static std::map<std::string, Automation::Command> c;
-    return c;
-}
 constexpr std::size_t kMaxLineBytes = 1 << 20;
 constexpr long long kMaxStepFrames = 1000000;
 
@@ -186,62 +182,12 @@ const AutomationCommand kQuit("quit", [](World& w, const Json&, Json&, std::stri
 });
 
 const AutomationCommand kCommands("commands", [](World&, const Json&, Json& ans, std::string&) {
-    Json names = Json::array();
-    for (auto& [n, c] : Commands()) names.push_back(n);
-    ans["commands"] = names;
+    ans["commands"] = Automation::Names();
     return true;
 });
 }  // namespace
 
 namespace Automation {
-void Register(const std::string& name, Command command) { Commands()[name] = std::move(command); }
-
-bool GetString(const Json& req, const char* key, std::string& out, std::string& error) {
-    if (!req.contains(key) || !req[key].is_string()) {
-        error = std::string("missing string \"") + key + "\"";
-        return false;
-    }
-    out = req[key].get<std::string>();
-    return true;
-}
-
-bool GetInt(const Json& req, const char* key, long long& out, std::string& error, long long lo, long long hi) {
-    if (!req.contains(key) || !req[key].is_number_integer()) {
-        error = std::string("missing integer \"") + key + "\"";
-        return false;
-    }
-    std::string why;
-    if (!detail::ReadInteger(req[key], out, lo, hi, why)) {
-        error = std::string("\"") + key + "\" out of range";
-        return false;
-    }
-    return true;
-}
-
-bool GetNumber(const Json& req, const char* key, float& out, std::string& error, float lo, float hi) {
-    if (!req.contains(key) || !req[key].is_number()) {
-        error = std::string("missing number \"") + key + "\"";
-        return false;
-    }
-    const double v = req[key].get<double>();
-    if (!(v >= lo && v <= hi)) {
-        error = std::string("\"") + key + "\" out of range";
-        return false;
-    }
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool GetBool(const Json& req, const char* key, bool& out, std::string& error) {
-    if (!req.contains(key)) return true;
-    if (!req[key].is_boolean()) {
-        error = std::string("\"") + key + "\" must be true or false";
-        return false;
-    }
-    out = req[key].get<bool>();
-    return true;
-}
-
 std::string Handle(World& world, const std::string& line) {
     StartLogBuffer();
     Json answer = Json::object();
@@ -260,12 +206,12 @@ std::string Handle(World& world, const std::string& line) {
             error = "missing string \"cmd\"";
         } else {
             const std::string& cmd = (*req)["cmd"].get_ref<const std::string&>();
-            auto it = Commands().find(cmd);
-            if (it == Commands().end()) {
+            const Command* command = Find(cmd);
+            if (!command) {
                 error = "unknown command \"" + cmd + "\"";
             } else {
                 if (req->contains("id")) answer["id"] = (*req)["id"];
-                ok = it->second(world, *req, answer, error);
+                ok = (*command)(world, *req, answer, error);
             }
         }
     } catch (const std::exception& e) {

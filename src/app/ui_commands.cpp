@@ -3,13 +3,16 @@
 //   {"cmd":"key","key":"A","action":"down"|"up"}
 //   {"cmd":"click","path":"Canvas/Panel/NextButton"}
 //   {"cmd":"rect","path":"Canvas/JoyStick/Left"}
+//   {"cmd":"stick","path":"Canvas/JoyStick/Left","x":1,"y":0}
 // Positions are game-view pixels, origin bottom-left, y up.
 #include <array>
 #include <cmath>
 #include <string_view>
 
 #include "app/automation.h"
+#include "platform/app.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -137,6 +140,69 @@ const AutomationCommand kRect("rect", [](World& w, const Json& req, Json& ans, s
     GameObject* o = rt->gameObject;
     ans["rect"] = RectJson(rt->GetScreenRect());
     ans["active"] = o->ActiveInHierarchy();
+    return true;
+});
+
+// Virtual fingers of the automation, one per stick path.
+constexpr int kFirstFinger = 2001;
+std::vector<std::string>& Held() {
+    static std::vector<std::string> held;
+    return held;
+}
+int FingerFor(const std::string& path) {
+    auto& h = Held();
+    for (std::size_t i = 0; i < h.size(); ++i)
+        if (h[i] == path) return kFirstFinger + static_cast<int>(i);
+    h.push_back(path);
+    return kFirstFinger + static_cast<int>(h.size() - 1);
+}
+
+// {"cmd":"stick","path":"Canvas/JoyStick/Left","x":1,"y":0}   hold at a deflection
+// {"cmd":"stick","path":"Canvas/JoyStick/Left","release":true}
+// A stick not held yet is pressed at its centre and one frame runs before
+// the finger moves, as a real touch would.
+const AutomationCommand kStick("stick", [](World& w, const Json& req, Json& ans, std::string& err) {
+    std::string path;
+    if (!Automation::GetString(req, "path", path, err)) return false;
+    GameObject* o = w.FindByPath(path);
+    Joystick* stick = o ? o->GetComponent<Joystick>() : nullptr;
+    if (!stick || !stick->background) {
+        err = "no usable joystick at \"" + path + "\"";
+        return false;
+    }
+    const int id = FingerFor(path);
+    Rect r = stick->background->GetScreenRect();
+    bool down = false;
+    for (const auto& p : Input::Pointers())
+        if (p.id == id && p.down) down = true;
+    bool release = false;
+    if (!Automation::GetBool(req, "release", release, err)) return false;
+    if (release) {
+        if (down) {
+            InputFeed::PointerUp(id, r.Center());
+            HeadlessDriver(w).Step();
+        }
+        ans["input"] = Json::array({stick->input.x, stick->input.y});
+        return true;
+    }
+    if (!req.contains("x") || !req.contains("y") || !req["x"].is_number() || !req["y"].is_number()) {
+        err = "missing numbers \"x\" and \"y\" (the deflection, -1..1)";
+        return false;
+    }
+    Vec2 d;
+    if (!Automation::GetNumber(req, "x", d.x, err, -1e6f, 1e6f) || !Automation::GetNumber(req, "y", d.y, err, -1e6f, 1e6f))
+        return false;
+    if (d.Length() > 1) d = d.Normalized();
+    if (!down) {
+        InputFeed::PointerDown(id, r.Center());
+        HeadlessDriver(w).Step();
+        r = stick->background->GetScreenRect();
+    }
+    InputFeed::PointerMove(id, r.Center() + Vec2{d.x * r.width * 0.5f, d.y * r.height * 0.5f});
+    HeadlessDriver(w).Step();
+    ans["input"] = Json::array({stick->input.x, stick->input.y});
+    ans["horizontal"] = stick->Horizontal();
+    ans["vertical"] = stick->Vertical();
     return true;
 });
 
