@@ -14,13 +14,16 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> SceneNames() {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(Assets::Root()) / "scenes", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (p.extension() == ".json" && it->is_regular_file(ec)) names.push_back(p.stem().string());
+    for (const std::string& root : Assets::Roots()) {
+        std::error_code ec;
+        for (fs::directory_iterator it(fs::path(root) / "scenes", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const fs::path& p = it->path();
+            if (p.extension() == ".json" && it->is_regular_file(ec)) names.push_back(p.stem().string());
+        }
     }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// The names of the scenes in the asset folder (scenes/NAME.json), sorted.
+// The names of the scenes in the asset roots (scenes/NAME.json), sorted.
 [[nodiscard]] std::vector<std::string> SceneNames();
 // The scene exists; otherwise `error` names it and lists the scenes that do.
 [[nodiscard]] bool CheckScene(const std::string& name, std::string& error);

@@ -1,27 +1,67 @@
 // Where assets live and how they are read.
+#include "platform/assets.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "engine/regular_file.h"
-#include "platform/assets.h"
 
 #ifndef SKYGUARD_ASSET_DIR
 #define SKYGUARD_ASSET_DIR "assets"
 #endif
 
 namespace {
-std::string& RootDir() {
-    static std::string root = [] {
-        if (const char* env = std::getenv("SKYGUARD_ASSETS")) return std::string(env);
-        return std::string(SKYGUARD_ASSET_DIR);
+// The roots in search order; the first is the game's own. SKYGUARD_ASSETS
+// names them as a ':'-separated list, as PATH does.
+std::vector<std::string>& RootDirs() {
+    static std::vector<std::string> roots = [] {
+        std::vector<std::string> dirs;
+        if (const char* env = std::getenv("SKYGUARD_ASSETS")) {
+            std::string_view list(env);
+            while (!list.empty()) {
+                const std::size_t end = std::min(list.find(':'), list.size());
+                if (end > 0) dirs.emplace_back(list.substr(0, end));
+                list.remove_prefix(std::min(end + 1, list.size()));
+            }
+        }
+        if (dirs.empty()) dirs.emplace_back(SKYGUARD_ASSET_DIR);
+        return dirs;
     }();
-    return root;
+    return roots;
 }
 constexpr std::size_t kMaxAssetBytes = 16 * 1024 * 1024;
 }  // namespace
 
 namespace Assets {
-const std::string& Root() { return RootDir(); }
-void SetRoot(std::string dir) { RootDir() = std::move(dir); }
+const std::string& Root() { return RootDirs().front(); }
+void SetRoot(std::string dir) { RootDirs().front() = std::move(dir); }
+
+void AddRoot(std::string dir) {
+    auto& roots = RootDirs();
+    if (std::find(roots.begin(), roots.end(), dir) == roots.end()) roots.push_back(std::move(dir));
+}
+
+void RemoveRoot(const std::string& dir) {
+    auto& roots = RootDirs();
+    // The game's own root stays; only added ones go.
+    auto it = std::find(roots.begin() + 1, roots.end(), dir);
+    if (it != roots.end()) roots.erase(it);
+}
+
+std::vector<std::string> Roots() { return RootDirs(); }
+
+std::optional<std::string> Find(const std::string& relativePath) {
+    if (!IsSafeRelativePath(relativePath)) return std::nullopt;
+    for (const std::string& root : RootDirs()) {
+        std::string file = root + "/" + relativePath;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
 
 bool IsSafeRelativePath(std::string_view p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
@@ -38,13 +78,10 @@ bool IsSafeRelativePath(std::string_view p) {
 }
 
 std::optional<std::string> ReadText(const std::string& relativePath) {
-    if (!IsSafeRelativePath(relativePath)) return std::nullopt;
-    return ReadRegularFile(Root() + "/" + relativePath, kMaxAssetBytes).text;
+    const std::optional<std::string> file = Find(relativePath);
+    if (!file) return std::nullopt;
+    return ReadRegularFile(*file, kMaxAssetBytes).text;
 }
 
-bool Exists(const std::string& relativePath) {
-    if (!IsSafeRelativePath(relativePath)) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(Root() + "/" + relativePath, ec);
-}
+bool Exists(const std::string& relativePath) { return Find(relativePath).has_value(); }
 }  // namespace Assets

@@ -4,14 +4,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Where the game's assets live (assets/ of the source tree unless overridden).
+// Assets are searched in a list of roots, in order: the game's own root
+// (assets/ of the source tree unless overridden) first, then any root added
+// after it (the tests add their fixtures' folder). The first root that holds
+// a file gives it.
 namespace Assets {
+// The game's own root, and its replacement (the roots added stay).
 [[nodiscard]] const std::string& Root();
 void SetRoot(std::string dir);
-// Reads a whole asset file (path relative to the root); none if unreadable.
+// Searches `dir` after the roots there are; a root already in the list is
+// not added twice.
+void AddRoot(std::string dir);
+void RemoveRoot(const std::string& dir);
+[[nodiscard]] std::vector<std::string> Roots();
+// The file of a relative asset path in the first root that holds it; none
+// for an unsafe path or when no root holds it.
+[[nodiscard]] std::optional<std::string> Find(const std::string& relativePath);
+// Reads a whole asset file (path relative to a root); none if unreadable.
 [[nodiscard]] std::optional<std::string> ReadText(const std::string& relativePath);
-// Whether a regular file exists at the path (relative to the root); false for unsafe paths.
+// Whether a root holds a regular file at the path; false for unsafe paths.
 [[nodiscard]] bool Exists(const std::string& relativePath);
 // A relative asset path is safe when it stays inside the root.
 [[nodiscard]] bool IsSafeRelativePath(std::string_view relativePath);

@@ -7,7 +7,7 @@
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "recording_host.h"
+#include "support/recording_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/program.h"
+#include "support/program.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "recording_host.h"
+#include "support/recording_host.h"
 
 namespace {
 

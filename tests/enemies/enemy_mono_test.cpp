@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "../ads/recording_host.h"
+#include "support/recording_host.h"
 #include "../support/combat.h"
 #include "match/star.h"
 #include "platform/animation.h"

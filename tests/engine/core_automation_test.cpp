@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/program.h"
+#include "support/program.h"
 #include "app/options.h"
 
 namespace fs = std::filesystem;

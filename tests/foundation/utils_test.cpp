@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../ads/recording_host.h"
+#include "support/recording_host.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/utils.h"
 #include "platform/app.h"

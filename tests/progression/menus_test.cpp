@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../ads/recording_host.h"
+#include "support/recording_host.h"
 #include "../support/game_fixture.h"
 #include "ads/ads_mgr.h"
 #include "foundation/utils.h"

@@ -43,11 +43,17 @@ protected:
     }
     // The program on the assets copy, with the start screen loaded.
     std::unique_ptr<Session> Start() {
+        // The other tests' programs keep the asset roots the test main set.
+        const char* old = std::getenv("SKYGUARD_ASSETS");
+        const std::string saved = old ? old : "";
         ::setenv("SKYGUARD_ASSETS", (dir / "assets").c_str(), 1);
         auto s = std::make_unique<Session>(
             std::vector<std::string>{"--automation", "--scene", "MainMenu", "--ads", "live",
                                      "--data-dir", (dir / "data").string()});
-        ::unsetenv("SKYGUARD_ASSETS");
+        if (old)
+            ::setenv("SKYGUARD_ASSETS", saved.c_str(), 1);
+        else
+            ::unsetenv("SKYGUARD_ASSETS");
         return s;
     }
 

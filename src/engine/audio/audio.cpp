@@ -292,10 +292,13 @@ AudioClip AudioClip::Load(const std::string& pathIn) {
         return {};
     }
     auto& cache = ClipCache();
-    const std::string key = Assets::Root() + "\n" + name;  // the asset root may change (tests)
+    // The asset roots may change (tests): the clip is cached per root list.
+    std::string key = name;
+    for (const std::string& root : Assets::Roots()) key += "\n" + root;
     if (auto it = cache.find(key); it != cache.end()) return AudioClip(it->second);
     for (const std::string& ext : exts) {
-        const std::string file = Assets::Root() + "/sounds/" + name + ext;
+        const std::optional<std::string> file = Assets::Find("sounds/" + name + ext);
+        if (!file) continue;
         // Bounded, and only a regular file: a FIFO in its place is never waited on.
         std::optional<std::string> read = Assets::ReadText("sounds/" + name + ext);
         if (!read) continue;
@@ -308,7 +311,7 @@ AudioClip AudioClip::Load(const std::string& pathIn) {
         }
         auto d = std::make_shared<Data>();
         d->path = "Sounds/" + name;
-        d->file = file;
+        d->file = *file;
         d->length = static_cast<float>(len);
         cache[key] = d;
         return AudioClip(d);

@@ -1,0 +1,46 @@
+#include "support/fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/sprites.h"
+
+namespace testsupport {
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder " << pattern;
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+AssetRootScope::AssetRootScope(const std::string& dir) : old_(Assets::Root()) { Assets::SetRoot(dir); }
+AssetRootScope::~AssetRootScope() { Assets::SetRoot(old_); }
+
+ScreenAndInputScope::ScreenAndInputScope(int width, int height) {
+    Screen::SetSize(width, height);
+    InputFeed::Reset();
+}
+ScreenAndInputScope::~ScreenAndInputScope() {
+    InputFeed::Reset();
+    Screen::SetSize(1280, 720);
+}
+
+DataDirScope::DataDirScope() { Reopen(); }
+void DataDirScope::Reopen() const { PrefsStore::Open(dir_.String()); }
+
+}  // namespace testsupport
