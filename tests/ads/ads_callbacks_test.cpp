@@ -7,16 +7,14 @@
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 #include "support/recording_host.h"
 
 namespace {
 
-class AdsCallbacks : public ::testing::Test {
+class AdsCallbacks : public testsupport::GameFixture {
 protected:
-    RecordingHostScope scope;
-    RecordingHost& host = *scope.host;
-    World world;
-    LogCapture log;
+    AdsCallbacks() : GameFixture(Host::Recording) {}
     AdsMgr* ads = nullptr;
     std::vector<std::string> ran;  // actions run, by name
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_fixture.h"
 #include "support/program.h"
 
 namespace {
@@ -17,16 +18,6 @@ using Session = testsupport::Program;
 
 class AdsDemoRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skyguard-ads-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
     static Json Step(Session& s, int frames) {
         return s.Ask({{"cmd", "step"}, {"frames", frames}});
     }
@@ -41,7 +32,8 @@ protected:
     static Json Click(Session& s) {
         return s.Ask({{"cmd", "click"}, {"path", "Canvas/Panel/WatchButton"}});
     }
-    std::string dataDir;
+    testsupport::TempDir data{"skyguard-ads"};
+    const std::string dataDir = data.String();
 };
 
 TEST_F(AdsDemoRun, WatchedRewardVideoGrantsTheReward) {

@@ -10,6 +10,7 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -17,12 +18,9 @@ namespace {
 // 1/16 s frames add up exactly, so "after 15 s" is an exact frame.
 constexpr float kDt = 0.0625f;
 
-class AdsMgrTest : public ::testing::Test {
+class AdsMgrTest : public testsupport::GameFixture {
 protected:
-    RecordingHostScope scope;
-    RecordingHost& host = *scope.host;
-    World world;
-    LogCapture log;
+    AdsMgrTest() : GameFixture(Host::Recording) {}
 
     AdsMgr* Make(bool editor, const std::string& channel = "desktop") {
         host.channel = channel;
@@ -146,13 +144,12 @@ TEST(AdsPlacementsFile, FormsAreChecked) {
 }
 
 TEST_F(AdsMgrTest, MissingPlacementsFileIsAnErrorAndSetsUpNothing) {
-    const std::string root = Assets::Root();
-    const std::string empty = ::testing::TempDir() + "/ads-no-assets";
-    std::filesystem::create_directories(empty);
-    Assets::SetRoot(empty);
-    Make(false, "xiaomi");
-    Frames(40);
-    Assets::SetRoot(root);
+    {
+        const testsupport::TempDir empty("ads-no-assets");
+        const testsupport::AssetRootScope root(empty.String());
+        Make(false, "xiaomi");
+        Frames(40);
+    }
     EXPECT_TRUE(log.Contains(
         "AdsMgr: no ad placements set up: data/ads_placements.json: not found or unreadable",
         LogLevel::Error));

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/game_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,9 +33,8 @@ TEST(StartChecks, AnUnknownSceneListsTheScenesThatExist) {
 }
 
 TEST(StartChecks, DataFolderMustTakeAFile) {
-    std::string pattern = (fs::temp_directory_path() / "skyguard-start-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testsupport::TempDir temp("skyguard-start");
+    const fs::path& dir = temp.Path();
     std::ofstream(dir / "a-file") << "x";
     std::string error;
     EXPECT_TRUE(CheckDataDir((dir / "made/below").string(), error)) << error;
@@ -61,7 +62,6 @@ TEST(StartChecks, DataFolderMustTakeAFile) {
         EXPECT_NE(error.find("cannot save the progress there"), std::string::npos) << error;
         ::chmod((dir / "locked").c_str(), 0700);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -48,31 +49,19 @@ protected:
     void SetUp() override {
         wasHeadless_ = Application::IsHeadless();
         Application::SetHeadless(true);
-        oldRoot_ = Assets::Root();
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("skyguard_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_ / "sounds");
-        std::ofstream(dir_ / "sounds" / "long.wav", std::ios::binary) << Wav(0.5f);
-        std::ofstream(dir_ / "sounds" / "short.wav", std::ios::binary) << Wav(0.2f);
-        std::ofstream(dir_ / "sounds" / "broken.wav", std::ios::binary) << "not a wave file";
-        Assets::SetRoot(dir_.string());
+        dir_.Write("sounds/long.wav", Wav(0.5f));
+        dir_.Write("sounds/short.wav", Wav(0.2f));
+        dir_.Write("sounds/broken.wav", "not a wave file");
     }
-    void TearDown() override {
-        Assets::SetRoot(oldRoot_);
-        Application::SetHeadless(wasHeadless_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { Application::SetHeadless(wasHeadless_); }
     AudioSource* Source(World& world, const char* name = "Speaker") {
         auto* s = world.CreateObject(name)->AddComponent<AudioSource>();
         s->clip = AudioClip::Load("Sounds/long");
         return s;
     }
 
-    std::filesystem::path dir_;
-    std::string oldRoot_;
+    testsupport::TempDir dir_{"skyguard-audio"};
+    testsupport::AssetRootScope assets_{dir_.String()};
     bool wasHeadless_ = false;
 };
 

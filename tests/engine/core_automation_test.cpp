@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/program.h"
 #include "app/options.h"
+#include "support/game_fixture.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 using testsupport::Json;
@@ -18,16 +19,8 @@ namespace {
 
 class CoreAutomation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-auto-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
-    }
-    fs::path dataDir;
+    testsupport::TempDir data{"skyguard-auto"};
+    const fs::path& dataDir = data.Path();
 };
 
 TEST_F(CoreAutomation, ProtocolSession) {

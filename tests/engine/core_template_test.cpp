@@ -11,6 +11,7 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 #include "test_components.h"
 
 namespace fs = std::filesystem;
@@ -158,21 +159,16 @@ TEST_F(CoreTemplate, BrokenOrMissingTemplateGivesNoneAndAnError) {
 
 // A failed load is not remembered: the next call reads the file again.
 TEST_F(CoreTemplate, FailedTemplateIsTriedAgain) {
-    std::string pattern = (fs::temp_directory_path() / "skyguard-assets-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    fs::create_directories(dir / "templates");
-    const std::string oldRoot = Assets::Root();
-    Assets::SetRoot(dir.string());
-    auto write = [&](const std::string& text) {
-        std::ofstream(dir / "templates/test_flaky.json") << text;
-    };
-    write(R"({"name":"Flaky","components":[{"type":"TestTuning","speed":"x"}]})");
-    EXPECT_EQ(world.LoadTemplate("test_flaky"), nullptr);
-    write(R"({"name":"Flaky","components":[{"type":"TestTuning","speed":4}]})");
-    GameObject* t = world.LoadTemplate("test_flaky");
-    Assets::SetRoot(oldRoot);
-    fs::remove_all(dir);
+    GameObject* t = nullptr;
+    {
+        const testsupport::TempDir dir("skyguard-assets");
+        const testsupport::AssetRootScope root(dir.String());
+        auto write = [&](const std::string& text) { dir.Write("templates/test_flaky.json", text); };
+        write(R"({"name":"Flaky","components":[{"type":"TestTuning","speed":"x"}]})");
+        EXPECT_EQ(world.LoadTemplate("test_flaky"), nullptr);
+        write(R"({"name":"Flaky","components":[{"type":"TestTuning","speed":4}]})");
+        t = world.LoadTemplate("test_flaky");
+    }
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetComponent<TestTuning>()->speed, 4);
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,13 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 int CountStartingWith(const fs::path& dir, const std::string& prefix) {
     int n = 0;
@@ -49,15 +48,14 @@ void MakeSocket(const fs::path& p) {
 
 class PrefsSpecialFiles : public ::testing::Test {
 protected:
+    // A fresh folder for each set-up (a case may ask for another).
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sg-special-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        temp.reset();
+        temp.emplace("sg-special");
+        dir = temp->Path();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { temp.reset(); }
+    std::optional<testsupport::TempDir> temp;
     fs::path dir;
 };
 

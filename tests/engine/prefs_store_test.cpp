@@ -23,15 +23,13 @@
 #include "app/identity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -48,19 +46,10 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
 // Each test gets its own data folder with the store opened on it.
 class PrefsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        PrefsStore::Open(dir_.string());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void Reopen() { PrefsStore::Open(dir_.string()); }
+    void Reopen() { data_.Reopen(); }
 
-    fs::path dir_;
+    testsupport::DataDirScope data_;
+    const fs::path& dir_ = data_.Path();
 };
 
 TEST_F(PrefsStoreTest, ValuesWrittenAreReadBackInTheSameRunAndAfterReopening) {

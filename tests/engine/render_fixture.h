@@ -16,6 +16,7 @@
 #include "platform/assets.h"
 #include "platform/sprites.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 
 namespace rendertest {
 
@@ -45,13 +46,12 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-// The temporary asset folder, made once per test binary run.
+// The temporary asset folder, made once per test binary run and removed
+// when it exits.
 inline const std::filesystem::path& AssetDir() {
+    static const testsupport::TempDir folder("skyguard-render");
     static const std::filesystem::path dir = [] {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "skyguard_render_XXXXXX").string();
-        const char* made = mkdtemp(tmpl.data());
-        std::filesystem::path d = made ? made : tmpl;
+        const std::filesystem::path& d = folder.Path();
         auto svg = [](const std::string& body, int w = 100, int h = 100) {
             return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
                    "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) +
@@ -75,13 +75,6 @@ inline const std::filesystem::path& AssetDir() {
         SDL_FreeSurface(s);
         return d;
     }();
-    // Removed when the test binary exits.
-    static const struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup;
     return dir;
 }
 
@@ -89,16 +82,11 @@ inline const std::filesystem::path& AssetDir() {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRoot_ = Assets::Root();
-        Assets::SetRoot(AssetDir().string());
-        Screen::SetSize(320, 180);
         std::string error;
         ASSERT_TRUE(offscreen.SetSize(320, 180, error)) << error;
     }
-    void TearDown() override {
-        Assets::SetRoot(oldRoot_);
-        Screen::SetSize(1280, 720);
-    }
+    testsupport::AssetRootScope assets{AssetDir().string()};
+    testsupport::ScreenAndInputScope screen{320, 180};
     // A camera at the origin looking at z = 0, half height 5 units (18 px per unit here).
     Camera* MakeCamera(Color background = {0, 0, 0, 1}) {
         GameObject* o = world.CreateObject("Main Camera");
@@ -127,9 +115,6 @@ protected:
 
     World world;
     OffscreenRenderer offscreen;
-
-private:
-    std::string oldRoot_;
 };
 
 }  // namespace rendertest

@@ -1,5 +1,5 @@
-// Shared set-up for the interface tests: a world, a 1280x720 game view, clean
-// input, and helpers that build canvases and rectangles in code.
+// Shared set-up for the interface tests: the shared fixture (a world, a
+// 1280x720 game view, clean input, ...) and helpers that build canvases and rectangles in code.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,20 +8,10 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 
-class UiTest : public ::testing::Test {
+class UiTest : public testsupport::GameFixture {
 protected:
-    World world;
-
-    void SetUp() override {
-        Screen::SetSize(1280, 720);
-        InputFeed::Reset();
-    }
-    void TearDown() override {
-        InputFeed::Reset();
-        Screen::SetSize(1280, 720);
-    }
-
     GameObject* MakeCanvas(const char* name = "Canvas", int sortingOrder = 0) {
         GameObject* o = world.CreateObject(name);
         o->AddComponent<Canvas>()->sortingOrder = sortingOrder;

@@ -9,13 +9,12 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 
 namespace {
 
-class SingletonTest : public ::testing::Test {
+class SingletonTest : public testsupport::GameFixture {
 protected:
-    World world;
-    LogCapture log;
     int CountObjects(const std::string& name) const {
         int n = 0;
         for (GameObject* r : world.Roots()) n += r->name == name ? 1 : 0;
@@ -104,13 +103,12 @@ TEST_F(SingletonTest, LoadingOverlayShowsAndHidesAfterItsTime) {
 }
 
 TEST_F(SingletonTest, MissingOverlayTemplateIsRetriedByTheNextInit) {
-    const std::string root = Assets::Root();
-    const std::string empty = ::testing::TempDir() + "/singleton-no-assets";
-    std::filesystem::create_directories(empty);
-    Assets::SetRoot(empty);
     SceneManager* sm = SceneManager::Instance();
-    sm->Init();
-    Assets::SetRoot(root);
+    {
+        const testsupport::TempDir empty("singleton-no-assets");
+        const testsupport::AssetRootScope root(empty.String());
+        sm->Init();
+    }
     EXPECT_FALSE(sm->loading);
     EXPECT_TRUE(log.Contains("SceneManager: the loading overlay \"LoadingCanvas\" is missing",
                              LogLevel::Error));

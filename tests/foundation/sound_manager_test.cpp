@@ -2,11 +2,11 @@
 // interface click sound.
 #include <gtest/gtest.h>
 
-#include "../support/game_fixture.h"
 #include "foundation/sound_manager.h"
 #include "foundation/user_settings.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "support/game_fixture.h"
 
 namespace {
 

@@ -4,23 +4,22 @@
 
 #include <filesystem>
 
-#include "support/recording_host.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/utils.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
+#include "support/recording_host.h"
 
 namespace {
 
-class UtilsTest : public ::testing::Test {
+class UtilsTest : public testsupport::GameFixture {
 protected:
+    UtilsTest() : GameFixture(Host::Recording) {}
     void SetUp() override { vornak::Utils::Reset(); }
     void TearDown() override { vornak::Utils::Reset(); }
-    RecordingHostScope scope;
-    RecordingHost& host = *scope.host;
-    LogCapture log;
 };
 
 TEST_F(UtilsTest, TwoToastsSetUpThePluginOnce) {
@@ -89,17 +88,7 @@ TEST(UtilsPlain, RandomPositiveNegativeIsASign) {
 
 class PrefsKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = ::testing::TempDir() + "/prefs-keys-" + std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        PrefsStore::Open(dir);
-        PrefsStore::DeleteAll();
-    }
-    void TearDown() override {
-        PrefsStore::DeleteAll();
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
+    testsupport::DataDirScope data;
 };
 
 TEST_F(PrefsKeysTest, BothReadingPatternsGiveTheSameResult) {

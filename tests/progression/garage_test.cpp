@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "../support/game_fixture.h"
 #include "ads/ads_mgr.h"
 #include "platform/log.h"
 #include "progression/game_manager.h"
 #include "progression/garage.h"
 #include "progression/upgrade_button.h"
+#include "support/game_fixture.h"
 
 namespace {
 

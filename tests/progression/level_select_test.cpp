@@ -7,39 +7,34 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
-#include "../support/game_fixture.h"
 #include "platform/assets.h"
 #include "progression/level_manager.h"
+#include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game's assets with level scenes 1 to 8 (levels 2 to 8 are copies of
-// the first with their own number).
+// The game's assets with level scenes 1 to 8: levels 2 to 8, copies of the
+// first with their own number, are in an asset root searched after the game's.
 class LevelSelectTest : public testsupport::GameFixture {
 protected:
     static constexpr int kLevels = 8;
-    static inline fs::path assets;
-    static inline std::string realRoot;
+    static inline std::optional<testsupport::TempDir> levels;
 
     static void SetUpTestSuite() {
-        realRoot = Assets::Root();
-        std::string pattern = (fs::temp_directory_path() / "skyguard-assets-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        assets = pattern;
-        fs::copy(realRoot, assets, fs::copy_options::recursive);
+        levels.emplace("skyguard-levels");
         for (int n = 2; n <= kLevels; ++n)
-            std::ofstream(assets / "scenes" / ("Scene_" + std::to_string(n) + ".json"))
-                << R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":)"
-                << n << "}}}}";
-        Assets::SetRoot(assets.string());
+            levels->Write("scenes/Scene_" + std::to_string(n) + ".json",
+                          R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":)" +
+                              std::to_string(n) + "}}}}");
+        Assets::AddRoot(levels->String());
     }
     static void TearDownTestSuite() {
-        Assets::SetRoot(realRoot);
-        std::error_code ec;
-        fs::remove_all(assets, ec);
+        Assets::RemoveRoot(levels->String());
+        levels.reset();
     }
 
     void Enter() {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_host.h"
-#include "../support/game_fixture.h"
 #include "ads/ads_mgr.h"
 #include "foundation/utils.h"
 #include "match/game_controller.h"
@@ -17,6 +15,8 @@
 #include "progression/store_page.h"
 #include "progression/ui_controller.h"
 #include "shop/profile.h"
+#include "support/game_fixture.h"
+#include "support/recording_host.h"
 
 namespace {
 

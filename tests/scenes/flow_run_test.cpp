@@ -12,8 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "../support/program.h"
 #include "platform/assets.h"
+#include "support/game_fixture.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -26,30 +27,22 @@ constexpr const char* kNext = "GameController/HUD/ResultPanel/Box/NextButton";
 
 class FlowRun : public ::testing::Test {
 protected:
-    fs::path dir;  // the data folder and a copy of the assets with a second level
+    testsupport::TempDir data{"skyguard-flow"};
+    testsupport::TempDir level2{"skyguard-flow-assets"};  // an asset root with a second level
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skyguard-flow-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directory(dir / "data");
-        fs::copy(Assets::Root(), dir / "assets", fs::copy_options::recursive);
-        std::ofstream(dir / "assets" / "scenes" / "Scene_2.json")
-            << R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":2}}}})";
+        level2.Write("scenes/Scene_2.json",
+                     R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":2}}}})");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // The program on the assets copy, with the start screen loaded.
+    // The program on the shipped assets and the second level, with the start
+    // screen loaded.
     std::unique_ptr<Session> Start() {
-        // The other tests' programs keep the asset roots the test main set.
         const char* old = std::getenv("SKYGUARD_ASSETS");
         const std::string saved = old ? old : "";
-        ::setenv("SKYGUARD_ASSETS", (dir / "assets").c_str(), 1);
+        ::setenv("SKYGUARD_ASSETS", (Assets::Root() + ":" + level2.String()).c_str(), 1);
         auto s = std::make_unique<Session>(
             std::vector<std::string>{"--automation", "--scene", "MainMenu", "--ads", "live",
-                                     "--data-dir", (dir / "data").string()});
+                                     "--data-dir", data.String()});
         if (old)
             ::setenv("SKYGUARD_ASSETS", saved.c_str(), 1);
         else

@@ -23,6 +23,7 @@
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
 #include "player/wheel_control.h"
+#include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -30,28 +31,8 @@ namespace {
 
 constexpr int kFps = 60;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public testsupport::GameFixture {
 protected:
-    fs::path dir;
-    World world;
-
-    void SetUp() override {
-        // Headless, as tests run: the click and explosion sounds open no sound device.
-        Application::SetHeadless(true);
-        std::string pattern = (fs::temp_directory_path() / "skyguard-level-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        PrefsStore::Open(dir.string());
-        Screen::SetSize(1280, 720);
-        InputFeed::Reset();
-    }
-    void TearDown() override {
-        Application::SetHeadless(false);
-        InputFeed::Reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // Loads the level (10 counted seconds) with the given saved progress.
     void Load(std::initializer_list<std::pair<const char*, int>> prefs = {}) {
         for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);

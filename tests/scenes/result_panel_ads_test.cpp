@@ -2,9 +2,9 @@
 // result panel's two buttons free to press, at every size of the game view.
 #include <gtest/gtest.h>
 
-#include "../support/game_fixture.h"
 #include "host/desktop_host.h"
 #include "match/game_controller.h"
+#include "support/game_fixture.h"
 
 namespace {
 

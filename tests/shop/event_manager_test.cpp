@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/game_fixture.h"
 #include "shop/event_manager.h"
+#include "support/game_fixture.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "../support/game_fixture.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "shop/event_manager.h"
 #include "shop/profile.h"
+#include "support/game_fixture.h"
 
 namespace {
 

@@ -1,10 +1,24 @@
-// A game run inside the test: a world, a fresh data folder for the saved
-// progress, a 1280x720 game view, the log captured, and helpers to load
-// scenes, run frames and find widgets by path.
+// The tests' one shared fixture, GameFixture: a game run inside the test,
+// with a temporary data folder for the saved progress, a headless 1280x720
+// game view with clean input, a world, the log captured, the host (the
+// desktop stand-in, or a recording host when the test asks for one), and
+// helpers to load scenes, run frames and find widgets by path:
+//
+//   class MatchTest : public testsupport::GameFixture {
+//   protected:
+//       MatchTest() : GameFixture(Host::Recording) {}
+//   };
+//   TEST_F(MatchTest, ...) {
+//       Load("LevelBase");                          // saves go to dataDir
+//       Seconds(2);
+//       EXPECT_EQ(host.Count("activity.showRewardVideo"), 1);
+//       EXPECT_TRUE(log.Contains("..."));
+//   }
+//
+// The pieces it is made of serve the tests that need only some of them.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,35 +31,97 @@
 #include "platform/sprites.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "support/recording_host.h"
 
 namespace testsupport {
+
+// A new, empty folder under the system's temporary folder, removed with all
+// it holds when this goes.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "skyguard-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+    [[nodiscard]] std::string String() const { return path_.string(); }
+    // Writes `bytes` to the file at `relative`, making its folders.
+    void Write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole content of a file; empty when it cannot be read.
+[[nodiscard]] std::string ReadFile(const std::filesystem::path& file);
+
+// The game's asset root replaced by `dir` for as long as this lives; the
+// roots added after it (the tests' fixtures) stay.
+class AssetRootScope {
+public:
+    explicit AssetRootScope(const std::string& dir);
+    ~AssetRootScope();
+    AssetRootScope(const AssetRootScope&) = delete;
+    AssetRootScope& operator=(const AssetRootScope&) = delete;
+
+private:
+    std::string old_;
+};
+
+// A game view of `width` x `height` and no pointer or key held, from its start
+// to its end (when the view goes back to 1280x720).
+class ScreenAndInputScope {
+public:
+    explicit ScreenAndInputScope(int width = 1280, int height = 720);
+    ~ScreenAndInputScope();
+    ScreenAndInputScope(const ScreenAndInputScope&) = delete;
+    ScreenAndInputScope& operator=(const ScreenAndInputScope&) = delete;
+};
+
+// The preferences store opened in a temporary data folder of its own.
+class DataDirScope {
+public:
+    DataDirScope();
+    [[nodiscard]] std::string String() const { return dir_.String(); }
+    [[nodiscard]] const std::filesystem::path& Path() const { return dir_.Path(); }
+    // Opens the store of the same folder again, as the next run would.
+    void Reopen() const;
+
+private:
+    TempDir dir_{"skyguard-data"};
+};
+
+// Headless for as long as it lives, as tests run: no sound device, no browser.
+class HeadlessScope {
+public:
+    HeadlessScope();
+    ~HeadlessScope();
+    HeadlessScope(const HeadlessScope&) = delete;
+    HeadlessScope& operator=(const HeadlessScope&) = delete;
+
+private:
+    bool was_;
+};
 
 class GameFixture : public ::testing::Test {
 protected:
     static constexpr int kFps = 60;
+    // Which host answers the Java bridge: the desktop stand-in (as the game
+    // runs on a desktop), or a recording host whose calls the test reads.
+    enum class Host { Desktop, Recording };
+    explicit GameFixture(Host h = Host::Desktop) : hostScope(h == Host::Recording) {}
 
-    std::filesystem::path dataDir;
+    HeadlessScope headless;
+    DataDirScope data;
+    const std::filesystem::path& dataDir = data.Path();
+    ScreenAndInputScope screen;
+    RecordingHostScope hostScope;
+    RecordingHost& host = *hostScope.host;  // records only under Host::Recording
     World world;
     LogCapture log;
 
-    void SetUp() override {
-        // Headless, as tests run: no sound device, no browser.
-        wasHeadless_ = Application::IsHeadless();
-        Application::SetHeadless(true);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skyguard-game-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-        PrefsStore::Open(dataDir.string());
-        Screen::SetSize(1280, 720);
-        InputFeed::Reset();
-    }
-    void TearDown() override {
-        InputFeed::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        Application::SetHeadless(wasHeadless_);
-    }
+    void SetUp() override {}
+    void TearDown() override {}
 
     void Load(const std::string& scene) {
         ASSERT_TRUE(world.LoadSceneNow(scene)) << world.LastSceneError();
@@ -77,9 +153,6 @@ protected:
         Frames(1);
         InputFeed::KeyUp(Key::Escape);
     }
-
-private:
-    bool wasHeadless_ = false;
 };
 
 }  // namespace testsupport

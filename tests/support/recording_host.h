@@ -30,12 +30,22 @@ public:
                       const JavaArgs& args, JavaReturn ret) override;
 };
 
-// Installs a RecordingHost as the bridge's backend for as long as it lives.
+// Installs a RecordingHost as the bridge's backend for as long as it lives
+// (unless told not to: then the host stays the default one, and the
+// recording host records nothing).
 class RecordingHostScope {
 public:
-    RecordingHostScope() : host(std::make_shared<RecordingHost>()) { Java::SetBackend(host); }
-    ~RecordingHostScope() { Java::SetBackend(nullptr); }
+    explicit RecordingHostScope(bool install = true)
+        : host(std::make_shared<RecordingHost>()), installed_(install) {
+        if (installed_) Java::SetBackend(host);
+    }
+    ~RecordingHostScope() {
+        if (installed_) Java::SetBackend(nullptr);
+    }
     RecordingHostScope(const RecordingHostScope&) = delete;
     RecordingHostScope& operator=(const RecordingHostScope&) = delete;
     std::shared_ptr<RecordingHost> host;
+
+private:
+    bool installed_;
 };

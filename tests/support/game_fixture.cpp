@@ -1,9 +1,10 @@
-#include "support/fixture.h"
+#include "support/game_fixture.h"
 
 #include <stdlib.h>
 
 #include <fstream>
 
+#include "platform/app.h"
 #include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -28,6 +29,11 @@ void TempDir::Write(const std::string& relative, const std::string& bytes) const
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 AssetRootScope::AssetRootScope(const std::string& dir) : old_(Assets::Root()) { Assets::SetRoot(dir); }
 AssetRootScope::~AssetRootScope() { Assets::SetRoot(old_); }
 
@@ -42,5 +48,8 @@ ScreenAndInputScope::~ScreenAndInputScope() {
 
 DataDirScope::DataDirScope() { Reopen(); }
 void DataDirScope::Reopen() const { PrefsStore::Open(dir_.String()); }
+
+HeadlessScope::HeadlessScope() : was_(Application::IsHeadless()) { Application::SetHeadless(true); }
+HeadlessScope::~HeadlessScope() { Application::SetHeadless(was_); }
 
 }  // namespace testsupport
