@@ -32,4 +32,4 @@ void AddRandomForce::Update() {
     transform->localRotation = transform->localRotation * Quat::EulerZ(rotation);
 }
 
-static Registered<AddRandomForce> kReg("AddRandomForce");
+static Registered<AddRandomForce> kRegAddRandomForce("AddRandomForce");

@@ -7,4 +7,4 @@ void BillboardObject::Update() {
     if (Camera* cam = Camera::Main()) transform->SetRotation(cam->transform->Rotation());
 }
 
-static Registered<BillboardObject> kReg("BillboardObject");
+static Registered<BillboardObject> kRegBillboardObject("BillboardObject");

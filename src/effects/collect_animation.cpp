@@ -65,4 +65,4 @@ void CollectAnimation::Collect(std::function<void()> onComplete, std::function<v
     });
 }
 
-static Registered<CollectAnimation> kReg("CollectAnimation");
+static Registered<CollectAnimation> kRegCollectAnimation("CollectAnimation");

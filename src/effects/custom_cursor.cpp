@@ -21,4 +21,4 @@ void CustomCursor::Update() {
     customCursor->SetPosition({p.x, p.y, 0});
 }
 
-static Registered<CustomCursor> kReg("CustomCursor");
+static Registered<CustomCursor> kRegCustomCursor("CustomCursor");

@@ -10,4 +10,4 @@ void Destroy::Start() {
     GetWorld().Destroy(gameObject, time);
 }
 
-static Registered<Destroy> kReg("Destroy");
+static Registered<Destroy> kRegDestroy("Destroy");

@@ -39,4 +39,4 @@ void Fragments::Start() {
     }
 }
 
-static Registered<Fragments> kReg("Fragments");
+static Registered<Fragments> kRegFragments("Fragments");

@@ -131,4 +131,4 @@ void EnemyMono::DropStars() {
     }
 }
 
-static Registered<EnemyMono> kReg("EnemyMono");
+static Registered<EnemyMono> kRegEnemyMono("EnemyMono");

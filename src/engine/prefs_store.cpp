@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 using Value = std::variant<std::int32_t, float, std::string>;
 
 constexpr int kFormatVersion = 1;
@@ -56,9 +56,9 @@ std::string ErrnoText(int err) {
 // saved as hex instead, and keys must be valid.
 bool IsValidUtf8(std::string_view s) {
     try {
-        (void)Json(s).dump();
+        (void)OrderedJson(s).dump();
         return true;
-    } catch (const Json::exception&) {
+    } catch (const OrderedJson::exception&) {
         return false;
     }
 }
@@ -92,8 +92,8 @@ std::optional<std::string> FromHex(std::string_view hex) {
     return out;
 }
 
-Json EntryJson(const Value& value) {
-    Json e = Json::object();
+OrderedJson EntryJson(const Value& value) {
+    OrderedJson e = OrderedJson::object();
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
         e["type"] = "int";
         e["value"] = *i;
@@ -118,21 +118,21 @@ Json EntryJson(const Value& value) {
     return e;
 }
 
-Json KeysJson(const Store& store) {
-    Json keys = Json::object();
+OrderedJson KeysJson(const Store& store) {
+    OrderedJson keys = OrderedJson::object();
     for (const auto& [key, value] : store.values) keys[key] = EntryJson(value);
     return keys;
 }
 
 // One entry of the file; none (with the reason) when it has the wrong shape.
-std::optional<Value> EntryFromJson(const Json& e, std::string* why) {
+std::optional<Value> EntryFromJson(const OrderedJson& e, std::string* why) {
     if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) {
         *why = "entry is not an object with a \"type\"";
         return std::nullopt;
     }
     const std::string& type = e["type"].get_ref<const std::string&>();
     if (type == "int") {
-        const Json* v = e.contains("value") ? &e["value"] : nullptr;
+        const OrderedJson* v = e.contains("value") ? &e["value"] : nullptr;
         if (v && v->is_number_integer()) {
             if (v->is_number_unsigned()) {
                 auto u = v->get<std::uint64_t>();
@@ -149,7 +149,7 @@ std::optional<Value> EntryFromJson(const Json& e, std::string* why) {
         return std::nullopt;
     }
     if (type == "float") {
-        const Json* v = e.contains("value") ? &e["value"] : nullptr;
+        const OrderedJson* v = e.contains("value") ? &e["value"] : nullptr;
         if (v && v->is_number()) {
             double d = v->get<double>();
             if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
@@ -179,7 +179,7 @@ std::optional<Value> EntryFromJson(const Json& e, std::string* why) {
 // Parses the whole file; none (with the reason) when any part is malformed.
 std::optional<std::map<std::string, Value, std::less<>>> ParseFile(const std::string& text,
                                                                    std::string* why) {
-    std::optional<Json> doc = JsonRecord::Parse(text, PrefsStore::kMaxFileBytes, why);
+    std::optional<OrderedJson> doc = JsonRecord::Parse(text, PrefsStore::kMaxFileBytes, why);
     if (!doc) return std::nullopt;
     if (!doc->is_object()) {
         *why = "not a JSON object";
@@ -382,7 +382,7 @@ void Set(std::string_view key, Value value) {
     } else {
         it = store.values.emplace(std::string(key), std::move(value)).first;
     }
-    Json doc = Json::object();
+    OrderedJson doc = OrderedJson::object();
     doc["version"] = kFormatVersion;
     doc["keys"] = KeysJson(store);
     std::string text = doc.dump(1, '\t');
@@ -465,9 +465,9 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 void PrefsStore::DeleteAll() {
     Store& store = Use();
     store.values.clear();
-    Json doc = Json::object();
+    OrderedJson doc = OrderedJson::object();
     doc["version"] = kFormatVersion;
-    doc["keys"] = Json::object();
+    doc["keys"] = OrderedJson::object();
     (void)WriteAtomically(store, doc.dump(1, '\t'));
 }
 

@@ -9,14 +9,14 @@ struct RandomState {
     std::mt19937_64 gen{0x5eed5eedULL};
     std::function<std::uint64_t()> clock;
 };
-RandomState& State() {
+RandomState& RandomStateOf() {
     static RandomState s;
     return s;
 }
 // 24 random bits as a fraction in [0, 1], both ends reachable.
 float Unit() {
     constexpr std::uint64_t kSteps = (1u << 24) - 1;
-    return static_cast<float>(static_cast<double>(State().gen() % (kSteps + 1)) / kSteps);
+    return static_cast<float>(static_cast<double>(RandomStateOf().gen() % (kSteps + 1)) / kSteps);
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ int Range(int a, int b) {
     long long lo = a < b ? a : static_cast<long long>(b) + 1;
     long long hi = a < b ? static_cast<long long>(b) - 1 : a;
     std::uniform_int_distribution<long long> d(lo, hi);
-    return static_cast<int>(d(State().gen));
+    return static_cast<int>(d(RandomStateOf().gen));
 }
 float Value() { return Unit(); }
 Vec2 InsideUnitCircle() {
@@ -47,13 +47,13 @@ Vec3 InsideUnitSphere() {
         if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
     }
 }
-void InitState(std::uint64_t seed) { State().gen.seed(seed); }
+void InitState(std::uint64_t seed) { RandomStateOf().gen.seed(seed); }
 void Reseed() {
-    auto& s = State();
+    auto& s = RandomStateOf();
     std::uint64_t t = s.clock ? s.clock()
                               : static_cast<std::uint64_t>(
                                     std::chrono::system_clock::now().time_since_epoch().count());
     s.gen.seed(t);
 }
-void SetClock(std::function<std::uint64_t()> clock) { State().clock = std::move(clock); }
+void SetClock(std::function<std::uint64_t()> clock) { RandomStateOf().clock = std::move(clock); }
 }  // namespace Random

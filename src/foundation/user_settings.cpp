@@ -38,7 +38,7 @@ public:
         if ((UserSettings::StoredSoundOn() ? 1 : 0) != g_applied) UserSettings::ApplySound();
     }
 };
-const bool kReg = (World::RegisterSystem(0, [] { return std::make_unique<SoundSwitch>(); }), true);
+const bool kRegSoundSwitch = (World::RegisterSystem(0, [] { return std::make_unique<SoundSwitch>(); }), true);
 }  // namespace
 
 static Registered<UserSettings> kRegUserSettings("UserSettings");

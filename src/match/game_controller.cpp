@@ -211,4 +211,4 @@ void GameController::Revive() {
     });
 }
 
-static Registered<GameController> kReg("GameController");
+static Registered<GameController> kRegGameController("GameController");

@@ -20,4 +20,4 @@ void SlowDown::Update() {
     }
 }
 
-static Registered<SlowDown> kReg("SlowDown");
+static Registered<SlowDown> kRegSlowDown("SlowDown");

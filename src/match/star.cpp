@@ -22,4 +22,4 @@ void Star::OnTriggerEnter2D(Collider2D& other) {
     GetWorld().Destroy(gameObject, kPickupLinger);
 }
 
-static Registered<Star> kReg("Star");
+static Registered<Star> kRegStar("Star");

@@ -73,4 +73,4 @@ void AimJoystick::Release() {
     if (joystickType != JoystickType::Fixed) SetOpacity(0.5f);
 }
 
-static Registered<AimJoystick> kReg("AimJoystick");
+static Registered<AimJoystick> kRegAimJoystick("AimJoystick");

@@ -43,4 +43,4 @@ void BulletController::Burst() {
     ::hitBlink::Burst(hitBlink.get(), transform->Position());
 }
 
-static Registered<BulletController> kReg("BulletController");
+static Registered<BulletController> kRegBulletController("BulletController");

@@ -96,4 +96,4 @@ void GunController::LaunchRocket() {
     GetWorld().Instantiate(rocket.get(), rocketSpawns->Position(), rocketSpawns->Rotation());
 }
 
-static Registered<GunController> kReg("GunController");
+static Registered<GunController> kRegGunController("GunController");

@@ -6,4 +6,4 @@ void JoyStickController::Describe(Fields<JoyStickController>& f) {
     f("rightJoystick", &JoyStickController::rightJoystick);
 }
 
-static Registered<JoyStickController> kReg("JoyStickController");
+static Registered<JoyStickController> kRegJoyStickController("JoyStickController");

@@ -13,7 +13,6 @@
 #include "player/joystick_controller.h"
 
 namespace {
-constexpr float kRadToDeg = 57.29578f;
 constexpr int kDrivenWheels = 3;
 constexpr float kMotorThreshold = 0.1f;
 constexpr float kAimThreshold = 0.1f;
@@ -109,7 +108,7 @@ void PlayerController::Update() {
     if (!Input::GetPointerHeld() || !right) return;
     fireDirection = right->Direction();
     if (fireDirection.Length() > kAimThreshold && gun) {
-        const float a = std::atan2(fireDirection.y, fireDirection.x) * kRadToDeg;
+        const float a = std::atan2(fireDirection.y, fireDirection.x) * kRad2Deg;
         const float t = std::min(1.0f, aimSpeed * dt);
         gun->transform->SetRotation(Quat::Lerp(gun->transform->Rotation(), Quat::EulerZ(a), t));
     }
@@ -145,4 +144,4 @@ void PlayerController::Continue() {
     if (FindBar()) bar->localScale = {1, 1, 1};
 }
 
-static Registered<PlayerController> kReg("PlayerController");
+static Registered<PlayerController> kRegPlayerController("PlayerController");

@@ -12,10 +12,6 @@
 #include "player/gun_flashes.h"
 #include "player/weapon_look.h"
 
-namespace {
-constexpr float kRadToDeg = 57.29578f;
-}
-
 void PlayerRocket::Describe(Fields<PlayerRocket>& f) {
     f("damage", &PlayerRocket::damage);
     f("sprites", &PlayerRocket::sprites);
@@ -59,7 +55,7 @@ void PlayerRocket::Update() {
     if (!t) return;
     const Vec3 here = transform->Position(), there = t->transform->Position();
     const Vec2 d{there.x - here.x, there.y - here.y};
-    transform->SetRotation(Quat::EulerZ(std::atan2(d.y, d.x) * kRadToDeg));
+    transform->SetRotation(Quat::EulerZ(std::atan2(d.y, d.x) * kRad2Deg));
     if (auto* body = GetComponent<Rigidbody2D>()) body->SetVelocity(d.Normalized() * speed);
 }
 

@@ -24,4 +24,4 @@ void WheelControl::Update() {
     }
 }
 
-static Registered<WheelControl> kReg("WheelControl");
+static Registered<WheelControl> kRegWheelControl("WheelControl");

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kEffectsFrame = 1.0f / 60.0f;
 
 class EffectsTest : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
         InputFeed::Reset();
     }
     void TearDown() override { InputFeed::Reset(); }
-    void Frames(int n, float dt = kFrame) { HeadlessDriver(world, dt).Run(n); }
+    void Frames(int n, float dt = kEffectsFrame) { HeadlessDriver(world, dt).Run(n); }
     double Now() const { return world.Timing().unscaledTime; }
 };
 
@@ -201,15 +201,15 @@ TEST_F(CollectAnimationTest, StepsAndTiming) {
     Collect(8);  // a flight of 0.5 s
     EXPECT_EQ(ActiveIcons(), 10);
     while (completed < 0 && Now() - started < 5) Frames(1);
-    EXPECT_NEAR(completed - started, 1.1 + 0.5, 1.5 * kFrame);
+    EXPECT_NEAR(completed - started, 1.1 + 0.5, 1.5 * kEffectsFrame);
     EXPECT_EQ(steps.size(), 7u);
     EXPECT_EQ(ActiveIcons(), 3);
     for (int i = 7; i < 10; ++i) EXPECT_TRUE(anim->icons[i]->gameObject->ActiveSelf()) << i;
     Frames(30);
     ASSERT_EQ(steps.size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(steps[i], i / 10.0f);
-    EXPECT_NEAR(stepTimes.front() - started, 0.6 + 0.5, 1.5 * kFrame);
-    EXPECT_NEAR(stepTimes.back() - stepTimes.front(), 0.72, 1.5 * kFrame);
+    EXPECT_NEAR(stepTimes.front() - started, 0.6 + 0.5, 1.5 * kEffectsFrame);
+    EXPECT_NEAR(stepTimes.back() - stepTimes.front(), 0.72, 1.5 * kEffectsFrame);
     EXPECT_EQ(ActiveIcons(), 0);
     EXPECT_LT(Vec3::Distance(anim->icons[9]->Position(), target->Position()), 1e-4);
 }
@@ -220,16 +220,16 @@ TEST_F(CollectAnimationTest, NoDistanceAndAPausedGame) {
     Make(10, 0);
     Collect(5);
     while (completed < 0 && Now() - started < 5) Frames(1);
-    EXPECT_NEAR(completed - started, 0.6 + 0.05 * 10, 1.5 * kFrame);
+    EXPECT_NEAR(completed - started, 0.6 + 0.05 * 10, 1.5 * kEffectsFrame);
     EXPECT_EQ(steps.size(), 7u);  // arrivals at 0.6 + 0.08 i: icons 0..6 by 1.1 s
-    EXPECT_NEAR(stepTimes.front() - started, 0.6, 1.5 * kFrame);
+    EXPECT_NEAR(stepTimes.front() - started, 0.6, 1.5 * kEffectsFrame);
 
     completed = -1;
     steps.clear();
     Time::SetTimeScale(0);
     Collect(5);
     while (completed < 0 && Now() - started < 5) Frames(1);
-    EXPECT_NEAR(completed - started, 1.1, 1.5 * kFrame);
+    EXPECT_NEAR(completed - started, 1.1, 1.5 * kEffectsFrame);
     EXPECT_TRUE(steps.empty()) << "the icons move on game time";
     Time::SetTimeScale(1);
 }

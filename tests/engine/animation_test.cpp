@@ -11,7 +11,7 @@
 namespace {
 
 // One second per clip and 10 frames per second, so frame counts read as tenths.
-constexpr float kFrame = 0.1f;
+constexpr float kAnimFrame = 0.1f;
 
 const char* kController = R"({
   "default": "slide",
@@ -50,7 +50,7 @@ struct Rig {
         anim->SetController(AnimatorController::FromText("test", controllerJson, &err));
         EXPECT_TRUE(err.empty()) << err;
     }
-    void Run(int frames) { HeadlessDriver(world, kFrame).Run(frames); }
+    void Run(int frames) { HeadlessDriver(world, kAnimFrame).Run(frames); }
 };
 
 }  // namespace
@@ -238,10 +238,10 @@ TEST(AnimationTest, ColourTracksReachInterfaceGraphics) {
         {"path": "Box", "property": "localScale", "keys": [[0, 0.5], [1, 1]]}]}}})",
                                                      &err));
     ASSERT_TRUE(err.empty()) << err;
-    HeadlessDriver(world, kFrame).Run(5);
+    HeadlessDriver(world, kAnimFrame).Run(5);
     EXPECT_NEAR(dim->color.a, 0.25f, 1e-4);
     EXPECT_FLOAT_EQ(dim->color.r, 0);
     EXPECT_NEAR(box->transform->localScale.x, 0.75f, 1e-4);
-    HeadlessDriver(world, kFrame).Run(10);
+    HeadlessDriver(world, kAnimFrame).Run(10);
     EXPECT_FLOAT_EQ(dim->color.a, 0.5f);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFrame = 0.05f;
+constexpr float kAudioFrame = 0.05f;
 
 void Put32(std::string& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -110,7 +110,7 @@ TEST_F(AudioTest, SilentPlayEndsAfterTheClipLength) {
     AudioSource* s = Source(world);
     s->Play();
     EXPECT_TRUE(s->IsPlaying());
-    HeadlessDriver driver(world, kFrame);
+    HeadlessDriver driver(world, kAudioFrame);
     driver.Run(9);
     EXPECT_TRUE(s->IsPlaying());
     driver.Run(1);
@@ -123,7 +123,7 @@ TEST_F(AudioTest, OneShotsOverlapAndPlayRestarts) {
     AudioSource* s = Source(world);
     s->volume = 0.5f;
     AudioClip shortClip = AudioClip::Load("short");
-    HeadlessDriver driver(world, kFrame);
+    HeadlessDriver driver(world, kAudioFrame);
     s->PlayOneShot(shortClip, 0.8f);
     driver.Run(2);
     s->PlayOneShot(shortClip);
@@ -159,7 +159,7 @@ TEST_F(AudioTest, RemovalAndDeactivationStopThePlay) {
     star->Play();
     other->PlayOneShot(other->clip);
     world.Destroy(star->gameObject, 0.1f);
-    HeadlessDriver driver(world, kFrame);
+    HeadlessDriver driver(world, kAudioFrame);
     driver.Run(3);
     EXPECT_EQ(Audio::PlayingCount(), 1);
     EXPECT_TRUE(other->IsPlaying());
@@ -176,7 +176,7 @@ TEST_F(AudioTest, LoopPlaysUntilStoppedAndPlayOnAwakeFromScene) {
           {"type": "AudioSource", "clip": "Sounds/short", "playOnAwake": true, "loop": true, "volume": 0.3}]}]})",
                                         "test"));
     AudioSource* s = world.Find("Music")->GetComponent<AudioSource>();
-    HeadlessDriver driver(world, kFrame);
+    HeadlessDriver driver(world, kAudioFrame);
     driver.Run(40);
     EXPECT_TRUE(s->IsPlaying());
     s->Stop();

@@ -10,7 +10,7 @@ public:
     std::string text;  // a toast's message
 };
 
-std::string Text(const JavaArgs& args) {
+std::string ArgsText(const JavaArgs& args) {
     std::string out;
     for (const JavaArg& a : args) {
         if (!out.empty()) out += ",";
@@ -77,7 +77,7 @@ JavaResult RecordingHost::GetStaticObject(const JavaClass& cls, const std::strin
 
 JavaResult RecordingHost::NewObject(const JavaClass& cls, const JavaArgs& args) {
     JavaResult r;
-    calls.push_back(Target(cls.Name()) + ".<init>(" + Text(args) + ")");
+    calls.push_back(Target(cls.Name()) + ".<init>(" + ArgsText(args) + ")");
     if (failPluginCreations > 0) {
         --failPluginCreations;
         r.error = "constructor threw";
@@ -94,7 +94,7 @@ JavaResult RecordingHost::Invoke(const JavaObject* obj, const JavaClass* cls,
     if (auto* h = obj ? dynamic_cast<const Handle*>(obj->Ref().get()) : nullptr;
         h && target == "toast")
         target += "(\"" + h->text + "\")";
-    calls.push_back(target + "." + method + "(" + Text(args) + ")");
+    calls.push_back(target + "." + method + "(" + ArgsText(args) + ")");
     JavaResult r;
     r.ok = true;
     if (method == "getChannel") r.text = channel;

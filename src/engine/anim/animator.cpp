@@ -70,7 +70,7 @@ int Arity(Prop p) {
     return p == Prop::ColorAll ? 4 : 1;
 }
 
-struct Key {
+struct Keyframe {
     float t = 0;
     float v[4] = {0, 0, 0, 0};
 };
@@ -79,7 +79,7 @@ struct Track {
     std::string path;
     Prop prop = Prop::PosX;
     bool relative = false;
-    std::vector<Key> keys;
+    std::vector<Keyframe> keys;
     std::vector<Sprite> frames;
     float fps = 0;
 };
@@ -170,7 +170,7 @@ bool ParseTrack(const Json& j, Track& tr, std::string& err) {
     for (auto& k : j["keys"]) {
         if (!k.is_array() || k.size() != 2 || !IsNumber(k[0]))
             return Fail(err, "keys: expected [time, value] pairs");
-        Key key;
+        Keyframe key;
         key.t = k[0].get<float>();
         if (key.t < 0) return Fail(err, "keys: times must not be negative");
         if (!tr.keys.empty() && key.t < tr.keys.back().t)
@@ -313,7 +313,7 @@ void Sample(const Track& tr, float t, float out[4]) {
         return;
     }
     auto hi =
-        std::upper_bound(k.begin(), k.end(), t, [](float x, const Key& key) { return x < key.t; });
+        std::upper_bound(k.begin(), k.end(), t, [](float x, const Keyframe& key) { return x < key.t; });
     auto lo = hi - 1;
     const float span = hi->t - lo->t;
     const float u = span > 0 ? (t - lo->t) / span : 1.0f;
