@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/java/jni_overloads.h"
+#include "engine/java/jni_support.h"
 #include "engine/java/jni_text.h"
 #include "platform/log.h"
 
@@ -15,38 +17,13 @@
 #include <SDL_system.h>
 #endif
 
-struct JniBackend::Lookups {
-    jclass classClass = nullptr, stringClass = nullptr, stringArrayClass = nullptr,
-           loaderClass = nullptr;
-    jclass intType = nullptr;  // int.class
-    jmethodID classGetName = nullptr, classIsPrimitive = nullptr, classGetMethods = nullptr,
-              classGetConstructors = nullptr, classGetField = nullptr,
-              classGetDeclaredField = nullptr;
-    jmethodID methodGetName = nullptr, methodGetModifiers = nullptr,
-              methodGetParameterTypes = nullptr, methodGetReturnType = nullptr,
-              ctorGetParameterTypes = nullptr;
-    jmethodID fieldGetModifiers = nullptr, fieldGetType = nullptr, fieldGetDeclaringClass = nullptr;
-    jmethodID loaderLoadClass = nullptr;
-
-    void Release(JNIEnv* env) {
-        for (jclass* c : {&classClass, &stringClass, &stringArrayClass, &loaderClass, &intType}) {
-            if (*c) env->DeleteGlobalRef(*c);
-            *c = nullptr;
-        }
-    }
-};
-
 namespace {
 
-using Lookups = JniBackend::Lookups;
-using Kind = JavaArg::Kind;
-using JniText::NewJString;
-using JniText::ReadString;
+using namespace jni;
 using JniText::ToModifiedUtf8;
 using JniText::ToUtf16;
 
 constexpr jint kJniVersion = JNI_VERSION_1_6;
-constexpr jint kStaticModifier = 0x0008;  // java.lang.reflect.Modifier.STATIC
 
 // ------------------------------------------------------------- threads
 
@@ -84,101 +61,6 @@ JNIEnv* EnvFor(JavaVM* vm, std::string& error) {
     }
     tAttached.vm = vm;
     return env;
-}
-
-// ------------------------------------------------------ local references
-
-// A JNI local reference, deleted when it goes.
-template <class T>
-class Local {
-public:
-    Local() = default;
-    Local(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
-    Local(Local&& o) noexcept : env_(o.env_), ref_(std::exchange(o.ref_, nullptr)) {}
-    Local& operator=(Local&& o) noexcept {
-        if (this != &o) {
-            Reset();
-            env_ = o.env_;
-            ref_ = std::exchange(o.ref_, nullptr);
-        }
-        return *this;
-    }
-    Local(const Local&) = delete;
-    Local& operator=(const Local&) = delete;
-    ~Local() { Reset(); }
-    [[nodiscard]] T get() const { return ref_; }
-    explicit operator bool() const { return ref_ != nullptr; }
-    void Reset() {
-        if (ref_) env_->DeleteLocalRef(ref_);
-        ref_ = nullptr;
-    }
-
-private:
-    JNIEnv* env_ = nullptr;
-    T ref_ = nullptr;
-};
-
-// Room for the local references of one bridge operation, all freed at its end.
-class LocalFrame {
-public:
-    explicit LocalFrame(JNIEnv* env) : env_(env), pushed_(env->PushLocalFrame(64) == 0) {
-        if (!pushed_) env->ExceptionClear();  // out of memory: go on in the caller's frame
-    }
-    LocalFrame(const LocalFrame&) = delete;
-    LocalFrame& operator=(const LocalFrame&) = delete;
-    ~LocalFrame() {
-        if (pushed_) env_->PopLocalFrame(nullptr);
-    }
-
-private:
-    JNIEnv* env_;
-    bool pushed_;
-};
-
-// Clears a pending Java exception and tells what it was ("java.lang.X:
-// message"); empty when none was pending.
-std::string TakeException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) return {};
-    Local<jthrowable> t(env, env->ExceptionOccurred());
-    env->ExceptionClear();
-    std::string text = "a Java exception";
-    if (!t) return text;
-    Local<jclass> c(env, env->GetObjectClass(t.get()));
-    jmethodID toString = env->GetMethodID(c.get(), "toString", "()Ljava/lang/String;");
-    if (!toString) {
-        env->ExceptionClear();
-        return text;
-    }
-    Local<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(t.get(), toString)));
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        return text;
-    }
-    return s ? ReadString(env, s.get()) : text;
-}
-
-// True when the last JNI call threw: `error` tells what failed and why, and
-// the exception is cleared.
-bool Threw(JNIEnv* env, std::string& error, const std::string& what = {}) {
-    std::string e = TakeException(env);
-    if (e.empty()) return false;
-    error = what.empty() ? e : what + ": " + e;
-    return true;
-}
-
-bool IsPrimitive(JNIEnv* env, const Lookups& l, jclass c) {
-    const bool p = env->CallBooleanMethod(c, l.classIsPrimitive) == JNI_TRUE;
-    env->ExceptionClear();  // Class.isPrimitive does not throw
-    return p;
-}
-
-std::string ClassName(JNIEnv* env, const Lookups& l, jclass c) {
-    Local<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(c, l.classGetName)));
-    if (env->ExceptionCheck() || !s) {
-        env->ExceptionClear();
-        return "?";
-    }
-    return ReadString(env, s.get());
 }
 
 std::unique_ptr<Lookups> MakeLookups(JNIEnv* env, std::string& error) {
@@ -310,38 +192,6 @@ void JNICALL ReleaseNative(JNIEnv*, jclass, jlong handle) {
 
 // ------------------------------------------------------------- arguments
 
-const char* KindName(Kind k) {
-    switch (k) {
-        case Kind::Int:
-            return "int";
-        case Kind::String:
-            return "String";
-        case Kind::StringArray:
-            return "String[]";
-        case Kind::Object:
-            return "Object";
-        case Kind::Runnable:
-            return "Runnable";
-    }
-    return "?";
-}
-
-std::string KindsText(const JavaArgs& args) {
-    std::string out = "(";
-    for (std::size_t i = 0; i < args.size(); ++i)
-        out += (i ? ", " : "") + std::string(KindName(args[i].GetKind()));
-    return out + ")";
-}
-
-// An argument checked and converted ahead of the member search.
-struct Prepared {
-    Kind kind = Kind::Int;
-    std::u16string text;                // String
-    std::vector<std::u16string> texts;  // StringArray
-    jobject object = nullptr;           // Object: the global reference, null for Java's null
-    Local<jclass> objectClass;          // Object, when not null
-};
-
 bool Prepare(JNIEnv* env, const JavaArgs& args, std::vector<Prepared>& out, std::string& error) {
     out.resize(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -386,24 +236,6 @@ bool Prepare(JNIEnv* env, const JavaArgs& args, std::vector<Prepared>& out, std:
         }
     }
     return true;
-}
-
-// Whether a parameter of type `param` takes the argument.
-bool Fits(JNIEnv* env, const Lookups& l, jclass param, const Prepared& p, jclass runnable) {
-    switch (p.kind) {
-        case Kind::Int:
-            return env->IsSameObject(param, l.intType) == JNI_TRUE;
-        case Kind::String:
-            return env->IsAssignableFrom(l.stringClass, param) == JNI_TRUE;
-        case Kind::StringArray:
-            return env->IsAssignableFrom(l.stringArrayClass, param) == JNI_TRUE;
-        case Kind::Object:
-            if (!p.object) return !IsPrimitive(env, l, param);
-            return env->IsAssignableFrom(p.objectClass.get(), param) == JNI_TRUE;
-        case Kind::Runnable:
-            return env->IsAssignableFrom(runnable, param) == JNI_TRUE;
-    }
-    return false;
 }
 
 // The call's argument values. Strings and arrays are local references of
@@ -462,91 +294,6 @@ bool Build(JNIEnv* env, const Lookups& l, const JavaArgs& args,
 }
 
 // ---------------------------------------------------------- member search
-
-enum class MemberKind { Instance, Static, Constructor };
-
-struct Candidate {
-    Local<jobject> member;  // java.lang.reflect.Method or Constructor
-    std::vector<Local<jclass>> params;
-};
-
-// The most specific public member of `cls` (a method named `name`, or a
-// constructor) that takes the arguments; null with `error` set when none, or
-// several equally, fit.
-Local<jobject> FindMember(JNIEnv* env, const Lookups& l, jclass cls, MemberKind kind,
-                          const std::string& name, const JavaArgs& args,
-                          const std::vector<Prepared>& prepared, jclass runnable,
-                          std::string& error) {
-    const bool ctor = kind == MemberKind::Constructor;
-    Local<jobjectArray> all(env, static_cast<jobjectArray>(env->CallObjectMethod(
-                                     cls, ctor ? l.classGetConstructors : l.classGetMethods)));
-    if (Threw(env, error, "the members could not be listed")) return {};
-    const jsize n = all ? env->GetArrayLength(all.get()) : 0;
-    std::vector<Candidate> fits;
-    bool named = ctor;
-    for (jsize i = 0; i < n; ++i) {
-        Local<jobject> m(env, env->GetObjectArrayElement(all.get(), i));
-        if (!ctor) {
-            Local<jstring> mname(
-                env, static_cast<jstring>(env->CallObjectMethod(m.get(), l.methodGetName)));
-            if (Threw(env, error) || !mname) return {};
-            if (ReadString(env, mname.get()) != name) continue;
-            named = true;
-            const jint mods = env->CallIntMethod(m.get(), l.methodGetModifiers);
-            if (Threw(env, error)) return {};
-            if (((mods & kStaticModifier) != 0) != (kind == MemberKind::Static)) continue;
-        }
-        Local<jobjectArray> types(
-            env, static_cast<jobjectArray>(env->CallObjectMethod(
-                     m.get(), ctor ? l.ctorGetParameterTypes : l.methodGetParameterTypes)));
-        if (Threw(env, error) || !types) return {};
-        const jsize count = env->GetArrayLength(types.get());
-        if (static_cast<std::size_t>(count) != prepared.size()) continue;
-        Candidate c{std::move(m), {}};
-        bool ok = true;
-        for (jsize k = 0; k < count && ok; ++k) {
-            Local<jclass> t(env, static_cast<jclass>(env->GetObjectArrayElement(types.get(), k)));
-            ok = Fits(env, l, t.get(), prepared[static_cast<std::size_t>(k)], runnable);
-            c.params.push_back(std::move(t));
-        }
-        if (ok) fits.push_back(std::move(c));
-    }
-    const std::string what = ctor ? std::string("constructor") : name;
-    if (fits.empty()) {
-        if (!named)
-            error = "no public method " + name;
-        else if (ctor)
-            error = "no public constructor takes " + KindsText(args);
-        else
-            error = std::string("no public ") +
-                    (kind == MemberKind::Static ? "static" : "instance") + " method " + name +
-                    " takes " + KindsText(args);
-        return {};
-    }
-    // The one whose every parameter type is as narrow as that of every other.
-    for (Candidate& a : fits) {
-        bool best = true;
-        for (const Candidate& b : fits) {
-            for (std::size_t k = 0; best && &a != &b && k < a.params.size(); ++k)
-                best = env->IsAssignableFrom(a.params[k].get(), b.params[k].get()) == JNI_TRUE;
-        }
-        if (best) return std::move(a.member);
-    }
-    error = "several public overloads of " + what + " take " + KindsText(args) + " equally";
-    return {};
-}
-
-// A return type as its JNI signature letter: V, L for any reference, or a primitive's.
-char ReturnLetter(JNIEnv* env, const Lookups& l, jclass type) {
-    if (!IsPrimitive(env, l, type)) return 'L';
-    const std::string n = ClassName(env, l, type);
-    if (n == "void") return 'V';
-    if (n == "boolean") return 'Z';
-    if (n == "long") return 'J';
-    return static_cast<char>(n.empty() ? '?'
-                                       : n[0] - 'a' + 'A');  // byte char short int float double
-}
-
 // Calls a method of `target` (or a static one of `cls` when target is null);
 // the result only for references.
 jobject CallMethod(JNIEnv* env, jobject target, jclass cls, jmethodID id, char letter,
