@@ -6,8 +6,8 @@
 //   {"cmd":"ad","action":"finish"}     the ad on screen is watched to its end
 //   {"cmd":"ad","action":"close"}      the ad on screen is closed now (the native patch when it is the only one)
 //   {"cmd":"dialog","action":"ok"}     presses the dialog's confirm button
-#include "app/automation.h"
 #include "host/desktop_host.h"
+#include "platform/automation.h"
 #include "platform/world.h"
 
 namespace {
