@@ -44,6 +44,17 @@ public:
         }
         return m_Instance.get();
     }
+    // The instance when there is one, without making one and without the
+    // warning: for "if it exists" steps, such as unsubscribing on disable.
+    [[nodiscard]] static T* Existing() {
+        SyncRun();
+        if (m_ShuttingDown) return nullptr;
+        std::lock_guard lock(m_Lock);
+        World* world = World::Current();
+        if (!world) return nullptr;
+        if (!m_Instance) m_Instance = world->FindObjectOfType<T>(true);
+        return m_Instance.get();
+    }
     // Whether the accessor has stopped giving instances (no warning).
     [[nodiscard]] static bool ShuttingDown() {
         SyncRun();
