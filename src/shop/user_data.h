@@ -1,20 +1,10 @@
-// The player profile's record, saved as JSON under "user.dat", and the skins.
+// The player profile's record, saved as JSON under "user.dat".
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-enum class PlayerSkin : std::int32_t {
-    Default = 0,
-    DJ = 1,
-    Lee = 2,
-    Police = 3,
-    FireFighter = 4,
-    FootballPlayer = 5,
-    Gardener = 6,
-    Nurse = 7,
-    Worker = 8,
-};
+#include "shop/player_skin.h"
 
 // Fields in declaration order, which is also the order of the JSON keys.
 // Skins are written as their numbers.
