@@ -78,11 +78,16 @@ private:
 
 // Plays the clips of its controller on its object and its children.
 // Enabling it (or activating its object) plays the default clip from its
-// start; a disabled animator does not advance and keeps its pose.
+// start; a disabled animator does not advance and keeps its pose, unless
+// restoreOnDisable is set: then every number its clips animated (positions,
+// scales, rotations, colours) returns to the value it had before the animator
+// first animated it, so that a looping highlight that is switched off leaves
+// its widget as it was laid out.
 class Animator : public Component {
 public:
     AnimatorController controller;
     float speed = 1;  // playback speed; 0 freezes, 0.5 half speed
+    bool restoreOnDisable = false;
 
     [[nodiscard]] float Speed() const { return speed; }
     void SetSpeed(float s) { speed = s; }
@@ -102,11 +107,13 @@ public:
     [[nodiscard]] bool IsPlaying() const;
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     static void Describe(Fields<Animator>& f);
 
     struct Binding;
     struct Rest;
+    struct Authored;
     Animator();
     ~Animator() override;
 
@@ -121,5 +128,6 @@ private:
     bool finished_ = false;
     std::vector<std::unique_ptr<Binding>> bindings_;  // one per track of the current clip
     std::vector<std::unique_ptr<Rest>> rests_;        // rest values for relative tracks
+    std::vector<std::unique_ptr<Authored>> authored_;  // values before the first write (restoreOnDisable)
     std::vector<std::string> warnedTriggers_;
 };

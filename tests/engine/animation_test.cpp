@@ -152,6 +152,32 @@ TEST(AnimationTest, DisabledAnimatorKeepsPoseAndEnablingReplaysDefault) {
     EXPECT_NEAR(rig.child->localPosition.x, 2, 1e-4f);
 }
 
+// A switched-off highlight leaves its widget as it was laid out: every
+// property the clips touched, in any clip, goes back to its value from
+// before the first write; then enabling plays the default clip again.
+TEST(AnimationTest, RestoreOnDisablePutsBackWhatTheClipsAnimated) {
+    Rig rig;
+    rig.child->localPosition = {3, 2, 0};
+    rig.renderer->color.a = 0.8f;
+    rig.anim->restoreOnDisable = true;
+    rig.anim->SetEnabled(false);
+    rig.anim->SetEnabled(true);  // the slide starts over from the authored pose
+    rig.Run(5);
+    rig.anim->SetTrigger("Fire");
+    rig.Run(1);
+    ASSERT_NEAR(rig.child->localPosition.x, 5, 1e-4f);
+    ASSERT_LT(rig.renderer->color.a, 0.8f);
+    rig.anim->SetEnabled(false);
+    EXPECT_FLOAT_EQ(rig.child->localPosition.x, 3);
+    EXPECT_FLOAT_EQ(rig.child->localPosition.y, 2);
+    EXPECT_FLOAT_EQ(rig.renderer->color.a, 0.8f);
+    rig.Run(3);
+    EXPECT_FLOAT_EQ(rig.child->localPosition.x, 3) << "a disabled animator does not advance";
+    rig.anim->SetEnabled(true);
+    rig.Run(2);
+    EXPECT_NEAR(rig.child->localPosition.x, 2, 1e-4f);
+}
+
 TEST(AnimationTest, SpriteFrameClipChangesTheSprite) {
     World world;
     GameObject* boom = world.CreateObject("Boom");

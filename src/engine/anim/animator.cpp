@@ -408,6 +408,13 @@ struct Animator::Binding {
     Rest* rest = nullptr;
 };
 
+// A property as it was before the animator first wrote it.
+struct Animator::Authored {
+    Binding where;
+    Prop prop;
+    float v[4] = {0, 0, 0, 0};
+};
+
 namespace {
 
 Color* ColorOf(Animator::Binding& b) {
@@ -530,6 +537,7 @@ Animator::~Animator() = default;
 void Animator::Describe(Fields<Animator>& f) {
     f("controller", &Animator::controller);
     f("speed", &Animator::speed);
+    f("restoreOnDisable", &Animator::restoreOnDisable);
 }
 
 static Registered<Animator> regAnimator("Animator");
@@ -569,6 +577,18 @@ void Animator::SetController(const AnimatorController& c) {
 
 void Animator::OnEnable() {
     StartClip(controller.DefaultClip());
+}
+
+void Animator::OnDisable() {
+    if (!restoreOnDisable) return;
+    for (auto& a : authored_) {
+        Transform* t = a->where.target.get();
+        if (!t) continue;
+        Color* col = ColorOf(a->where);
+        RectTransform* rt = a->where.rect.get();
+        if ((OnRenderer(a->prop) && !col) || (OnRect(a->prop) && !rt)) continue;
+        WriteProp(*t, col, rt, a->prop, a->v);
+    }
 }
 
 void Animator::StartClip(const std::string& clip) {
@@ -611,6 +631,18 @@ Animator::Binding* Animator::Bind(std::size_t i) {
         if (!b.rect)
             Log::Warning("Animator on \"" + transform->Path() + "\": clip \"" + clip_ +
                          "\" needs a RectTransform on \"" + t->Path() + "\"");
+    }
+    if (restoreOnDisable && tr.prop != Prop::SpriteFrames) {
+        bool known = false;
+        for (auto& a : authored_) known = known || (a->where.target == t && a->prop == tr.prop);
+        if (!known) {
+            auto a = std::make_unique<Authored>();
+            a->where = b;
+            a->where.rest = nullptr;
+            a->prop = tr.prop;
+            ReadProp(*t, ColorOf(b), b.rect.get(), tr.prop, a->v);
+            authored_.push_back(std::move(a));
+        }
     }
     if (tr.relative) {
         for (auto& r : rests_)
