@@ -1,0 +1,211 @@
+// The skin catalogue: the first start with its first unlock, a stored record
+// used as it is, an unreadable one replaced silently, a catalogue that is
+// missing or empty; the skins offered to progression and rewards by the
+// profile's ownership; the icons and preview models of the shipped skins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../support/game_fixture.h"
+#include "platform/assets.h"
+#include "platform/json.h"
+#include "platform/random.h"
+#include "shop/profile.h"
+#include "shop/shop_manager.h"
+
+namespace fs = std::filesystem;
+
+namespace shop_manager_test {
+
+class ShopManagerTest : public testsupport::GameFixture {
+protected:
+    void TearDown() override {
+        if (!realRoot_.empty()) Assets::SetRoot(realRoot_);
+        std::error_code ec;
+        if (!assets_.empty()) fs::remove_all(assets_, ec);
+        GameFixture::TearDown();
+    }
+    // An asset root whose only asset is data/ShopData.json with `text` (none: no file).
+    void UseCatalogue(const std::optional<std::string>& text) {
+        if (realRoot_.empty()) realRoot_ = Assets::Root();
+        assets_ = dataDir.parent_path() / (dataDir.filename().string() + "-assets");
+        fs::create_directories(assets_ / "data");
+        fs::remove(assets_ / "data" / "ShopData.json");
+        if (text) std::ofstream(assets_ / "data" / "ShopData.json") << *text;
+        Assets::SetRoot(assets_.string());
+    }
+    static std::optional<ShopManager::ShopSave> Saved() {
+        if (!PrefsStore::HasKey("shop_save")) return std::nullopt;
+        return JsonRecord::Read<ShopManager::ShopSave>(PrefsStore::GetString("shop_save"));
+    }
+
+private:
+    std::string realRoot_;
+    fs::path assets_;
+};
+
+TEST_F(ShopManagerTest, TheStoredRecordDecidesTheFirstStart) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> stored;  // "shop_save" before the start; none: no record
+        std::vector<std::string> owned;     // afterwards, in memory and saved
+        std::string current;
+        bool warned;                           // "Init shop data!"
+        std::optional<std::string> savedText;  // the saved text when it must stay as it was
+    };
+    const std::vector<Case> cases = {
+        {"no record", std::nullopt, {"Default"}, "Default", true, std::nullopt},
+        {"a record with owned skins",
+         R"({"owned":["Default","Nurse"],"currentSkin":"Nurse"})",
+         {"Default", "Nurse"},
+         "Nurse",
+         false,
+         R"({"owned":["Default","Nurse"],"currentSkin":"Nurse"})"},
+        {"an unreadable record", "{not json", {"Default"}, "Default", false, std::nullopt},
+        {"a record of the wrong shape",
+         R"({"owned":"Default"})",
+         {"Default"},
+         "Default",
+         false,
+         std::nullopt},
+        {"a record without skins",
+         R"({"owned":[],"currentSkin":""})",
+         {"Default"},
+         "Default",
+         false,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefsStore::DeleteAll();
+        if (c.stored) PrefsStore::SetString("shop_save", *c.stored);
+        log.Clear();
+        World run;  // a new start of the game
+        ShopManager* shop = ShopManager::Instance();
+        ASSERT_NE(shop, nullptr);
+        EXPECT_TRUE(shop->Initialized);
+        EXPECT_EQ(shop->data.owned, c.owned);
+        EXPECT_EQ(shop->CurrentSkin(), c.current);
+        EXPECT_EQ(log.Contains("Init shop data!", LogLevel::Warning), c.warned);
+        EXPECT_EQ(log.Count("shop_save"), 0) << "nothing is said about the record";
+        auto saved = Saved();
+        ASSERT_TRUE(saved) << PrefsStore::GetString("shop_save");
+        EXPECT_EQ(saved->owned, c.owned);
+        EXPECT_EQ(saved->currentSkin, c.current);
+        if (c.savedText) {
+            EXPECT_EQ(PrefsStore::GetString("shop_save"), *c.savedText);
+        }
+    }
+}
+
+TEST_F(ShopManagerTest, AMissingOrEmptyCatalogueOwnsNothing) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> asset;
+        bool errorLine;
+    };
+    for (const Case& c :
+         {Case{"no asset", std::nullopt, true}, Case{"an empty list", R"({"skinList":[]})", false},
+          Case{"an unreadable asset", "[1, 2", true}}) {
+        SCOPED_TRACE(c.what);
+        UseCatalogue(c.asset);
+        PrefsStore::DeleteAll();
+        log.Clear();
+        World run;
+        ShopManager* shop = ShopManager::Instance();
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->Data() != nullptr, c.asset.has_value() && c.asset->front() == '{');
+        EXPECT_TRUE(shop->data.owned.empty());
+        EXPECT_EQ(shop->CurrentSkin(), "");
+        EXPECT_FALSE(PrefsStore::HasKey("shop_save")) << "nothing to save";
+        bool said = false;
+        for (const auto& l : log.Lines())
+            said = said ||
+                   (l.level == LogLevel::Error && l.text.find("ShopData") != std::string::npos);
+        EXPECT_EQ(said, c.errorLine);
+    }
+}
+
+TEST_F(ShopManagerTest, UnlockAndSelectionAreSavedAtOnce) {
+    ShopManager* shop = ShopManager::Instance();
+    EXPECT_EQ(shop->Data()->skinList.front(), "Default");
+    EXPECT_EQ(shop->Data()->skinList.size(), 9u);
+    shop->Unlock("Police");
+    shop->Unlock("Police");  // no duplicate test
+    EXPECT_TRUE(shop->Owned("Police"));
+    EXPECT_FALSE(shop->Owned("Nurse"));
+    EXPECT_EQ(PrefsStore::GetString("shop_save"),
+              R"({"owned":["Default","Police","Police"],"currentSkin":"Police"})");
+    shop->SetCurrentSkin("Default");
+    EXPECT_EQ(Saved()->currentSkin, "Default");
+}
+
+// Progression and rewards look at the profile's skins, not the shop's.
+TEST_F(ShopManagerTest, SkinsOfferedByTheProfilesOwnership) {
+    struct Case {
+        const char* what;
+        std::vector<PlayerSkin> profileOwns;
+        int index;
+        PlayerSkin expected;
+    };
+    using enum PlayerSkin;
+    const std::vector<Case> cases = {
+        {"9 mod 8 is Lee", {}, 9, Lee},
+        {"Lee owned: the first unowned from DJ on", {Lee}, 9, DJ},
+        {"Lee and DJ owned", {DJ, Lee}, 9, Police},
+        {"index 0", {}, 0, DJ},
+        {"index 7", {}, 7, Worker},
+        {"a negative index counts from the end", {}, -1, Worker},
+        {"all owned",
+         {DJ, Lee, Police, FireFighter, FootballPlayer, Gardener, Nurse, Worker},
+         3,
+         Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World run;
+        Profile* profile = Profile::Instance();
+        for (PlayerSkin s : c.profileOwns) profile->UnlockSkin(s);
+        ShopManager::Instance()->Unlock("Worker");  // the shop's own list plays no part
+        EXPECT_EQ(ShopManager::SkinInProgress(c.index), c.expected);
+        if (c.profileOwns.size() == ShopManager::UNLOCK_SKIN_LIST.size()) {
+            EXPECT_EQ(ShopManager::RandomRewardSkin(), Default);
+        }
+    }
+}
+
+TEST_F(ShopManagerTest, RandomRewardSkinDrawsAmongTheUnownedOnes) {
+    Profile* profile = Profile::Instance();
+    for (PlayerSkin s : ShopManager::UNLOCK_SKIN_LIST)
+        if (s != PlayerSkin::Nurse && s != PlayerSkin::DJ) profile->UnlockSkin(s);
+    std::vector<PlayerSkin> seen;
+    for (int seed = 0; seed < 40; ++seed) {
+        Random::InitState(static_cast<std::uint64_t>(seed));
+        PlayerSkin s = ShopManager::RandomRewardSkin();
+        ASSERT_TRUE(s == PlayerSkin::Nurse || s == PlayerSkin::DJ) << static_cast<int>(s);
+        if (std::find(seen.begin(), seen.end(), s) == seen.end()) seen.push_back(s);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(ShopManagerTest, EverySkinHasItsIconAndModel) {
+    ShopManager* shop = ShopManager::Instance();
+    for (const std::string& id : shop->Data()->skinList) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(ParsePlayerSkin(id)) << "the shipped skins are PlayerSkin names";
+        EXPECT_TRUE(ShopManager::LoadIcon(id));
+        GameObject* byName = shop->GetSkinModel(id);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byName->name, id);
+        EXPECT_EQ(shop->GetSkinModel(*ParsePlayerSkin(id)), byName);
+    }
+    EXPECT_FALSE(ShopManager::LoadIcon("Robot"));
+    EXPECT_EQ(shop->GetSkinModel("Robot"), nullptr);
+}
+
+}  // namespace shop_manager_test
