@@ -122,6 +122,21 @@ TEST_F(TimeLineTest, EntriesRunSideBySideAndBadOnesSpawnNothing) {
     EXPECT_EQ(LinesExactly("Jet", LogLevel::Error), 1);
 }
 
+// The shipped scene: jets of both kinds come in on its schedule, and the
+// only error lines are the timeline's spawn lines with their names.
+TEST_F(TimeLineTest, TheTimelineSceneSendsJetsAcross) {
+    Random::InitState(5);
+    Load("Timeline");
+    Seconds(6);
+    EXPECT_GE(Alive("Jet"), 2);
+    EXPECT_GE(Alive("JetRed"), 1);
+    for (const auto& l : log.Lines()) {
+        if (l.level == LogLevel::Error) {
+            EXPECT_TRUE(l.text == "Jet" || l.text == "JetRed") << l.text;
+        }
+    }
+}
+
 class JetTest : public testsupport::GameFixture {
 protected:
     SimpleJet* MakeJet(float minSpeed = 1, float maxSpeed = 1) {

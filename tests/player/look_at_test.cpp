@@ -120,4 +120,17 @@ TEST_F(LookAtTest, TheTurretTurnsTowardsThePointer) {
     }
 }
 
+// The shipped scene: the tank follows the pointer across the ground and its
+// turret fires at it, with nothing to complain about.
+TEST_F(LookAtTest, ThePointerTurretSceneAimsFiresAndFollows) {
+    Load("PointerTurret");
+    InputFeed::PointerMove(0, {1000, 600});
+    Seconds(1);
+    EXPECT_NEAR(At("Tank")->transform->Position().x, (1000 - 640) / kPixelsPerUnit, 1e-3f);
+    EXPECT_NEAR(At("Tank")->transform->Position().y, 0, 1e-3f);
+    EXPECT_GE(Shots().size(), 3u);
+    EXPECT_GT(Turret()->Rotation().ZAngle(), 30) << "turned up towards the pointer";
+    for (const auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
 }  // namespace look_at_test

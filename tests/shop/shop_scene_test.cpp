@@ -79,6 +79,7 @@ TEST_F(ShopSceneTest, FirstOpeningShowsTheDefaultSkinOwnedAndSelected) {
     EXPECT_EQ(LabelAt("HUD/Canvas/Coins/Text"), "0");
     EXPECT_FALSE(UnlockInteractable());
     EXPECT_FALSE(NoticeOn());
+    for (const auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
 // Coins one short of the price, whether they were there before the screen
