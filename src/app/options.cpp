@@ -25,7 +25,7 @@ const char* UsageText() {
            "  --channel NAME          distribution channel the desktop host reports (default desktop)\n"
            "  --ads live|nofill       simulated ads: shown, or every request fails\n"
            "  --package ID            the app's package identifier\n"
-           "  --seed N                seed of the shared random generator\n";
+           "  --seed N                seed of the shared random generator; its clock stands at N ms\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -33,7 +33,14 @@ int RunProgram(const Options& opts) {
         return 1;
     }
     if (!opts.package.empty()) Application::SetIdentifier(opts.package);
-    if (opts.seed) Random::InitState(*opts.seed);
+    if (opts.seed) {
+        // A repeatable run: the generator starts from the seed, and the clock
+        // it is reseeded from (the wave spawner does when it starts) stands
+        // still at the seed's milliseconds.
+        const std::uint64_t seed = *opts.seed;
+        Random::InitState(seed);
+        Random::SetClock([seed] { return seed; });
+    }
     PrefsStore::Open(opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir);
 #ifndef __ANDROID__
     // The desktop host stands in for the Android host: its channel and ad fill.

@@ -48,12 +48,13 @@ Vec3 InsideUnitSphere() {
     }
 }
 void InitState(std::uint64_t seed) { RandomStateOf().gen.seed(seed); }
-void Reseed() {
+std::uint64_t ClockMilliseconds() {
     auto& s = RandomStateOf();
-    std::uint64_t t = s.clock ? s.clock()
-                              : static_cast<std::uint64_t>(
-                                    std::chrono::system_clock::now().time_since_epoch().count());
-    s.gen.seed(t);
+    if (s.clock) return s.clock();
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
+void Reseed() { RandomStateOf().gen.seed(ClockMilliseconds()); }
 void SetClock(std::function<std::uint64_t()> clock) { RandomStateOf().clock = std::move(clock); }
 }  // namespace Random

@@ -15,7 +15,10 @@ namespace Random {
 [[nodiscard]] Vec2 InsideUnitCircle();
 [[nodiscard]] Vec3 InsideUnitSphere();
 void InitState(std::uint64_t seed);
-// Reseeds from the clock (by default the system clock; tests inject their own).
+// The clock the generator is reseeded from, in milliseconds: the system
+// clock's time since the epoch unless a test or a repeatable run injects its own.
+[[nodiscard]] std::uint64_t ClockMilliseconds();
+// Reseeds from the clock's reading.
 void Reseed();
 void SetClock(std::function<std::uint64_t()> clock);
 }  // namespace Random

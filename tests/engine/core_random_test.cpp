@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -113,6 +114,22 @@ TEST_F(CoreRandom, SeedsAndClockGiveRepeatableSequences) {
     now = 778;
     Random::Reseed();
     EXPECT_NE(Draws(20), b);
+}
+
+// The clock reads milliseconds since the epoch unless one is injected: the
+// wave spawner reseeds from its millisecond part.
+TEST_F(CoreRandom, ClockCountsMilliseconds) {
+    using namespace std::chrono;
+    const auto ms = [] {
+        return static_cast<std::uint64_t>(
+            duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    };
+    const std::uint64_t before = ms();
+    const std::uint64_t read = Random::ClockMilliseconds();
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, ms());
+    Random::SetClock([] { return std::uint64_t{1234567}; });
+    EXPECT_EQ(Random::ClockMilliseconds(), 1234567u);
 }
 
 }  // namespace
