@@ -193,7 +193,7 @@ def main():
                                           "backgroundColor": [0.55, 0.78, 0.95, 1]}], tag="MainCamera"),
         background(),
         obj("Ground", [0, -3.7, 0], [{"type": "Rigidbody2D", "bodyType": 2},
-                                     {"type": "BoxCollider2D", "size": [60, 1], "friction": 0.9}], tag="undestroy"),
+                                     {"type": "BoxCollider2D", "size": [60, 1], "friction": 0.9}], tag="Ground"),
         player(),
         game_controller(),
         # Live ads (tests that want the ad manager's test mode set it themselves).
