@@ -115,6 +115,10 @@ void PlayerController::Update() {
 }
 
 void PlayerController::Hurt(int damage) {
+    // A destroyed tank is off the field until its revive: a hit that arrives
+    // after the one that destroyed it changes nothing, so the tank is not
+    // destroyed, nor the level lost, a second time.
+    if (!gameObject->ActiveInHierarchy()) return;
     HP -= damage;
     ShowHealth();
     if (HP <= 0) Die();

@@ -514,6 +514,31 @@ TEST_F(LevelTest, HealthBarFollowsHitPoints) {
     EXPECT_FLOAT_EQ(bar->localScale.x, full * 40 / 50);
 }
 
+// A hit that arrives after the one that destroyed the tank (a later contact
+// of the same physics step, a shell still in flight) changes nothing: no
+// second explosion, no second loss paying the stars out again. After the
+// revive, hits count again.
+TEST_F(LevelTest, ADestroyedTankTakesNoFurtherHits) {
+    Load();
+    PlayerController* tank = Tank();
+    Gc()->AddStar(2);
+    tank->Hurt(tank->HP - 1);
+    tank->Hurt(4);
+    ASSERT_FALSE(tank->gameObject->ActiveSelf());
+    EXPECT_EQ(tank->HP, -3);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 2);
+    tank->Hurt(4);
+    tank->Hurt(0);
+    EXPECT_EQ(tank->HP, -3);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 2) << "the level was lost once";
+    int explosions = 0;
+    for (GameObject* r : world.Roots()) explosions += r->name == "Explosion" && !r->IsDestroyed();
+    EXPECT_EQ(explosions, 1);
+    ASSERT_TRUE(ClickRevive());
+    tank->Hurt(4);
+    EXPECT_EQ(tank->HP, tank->totalHP - 4);
+}
+
 // Two fingers at once: one drives on the left stick while the other aims on
 // the right one.
 TEST_F(LevelTest, TwoFingersDriveAndAimTogether) {
