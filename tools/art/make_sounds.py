@@ -143,7 +143,34 @@ def bomb_drop(rng):
     return out
 
 
+def boss_shot(rng):
+    """The boss's cannon: a deep, hollow boom, darker and longer than the tank's shot."""
+    n = int(RATE * 0.22)
+    body = lowpass(noise(rng, n), 0.12)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        boom = math.sin(2 * math.pi * (95 - 160 * t) * t) * math.exp(-t * 16)
+        out.append(body[i] * math.exp(-t * 20) * 1.6 + boom)
+    return out
+
+
+def bomb_blast(rng):
+    """A bomb bursting on the ground: a sharp bang with a dusty tail, over in 0.38 s (its burst is
+    removed after 0.4 s)."""
+    n = int(RATE * 0.38)
+    crack = lowpass(noise(rng, n), 0.45)
+    dust = lowpass(noise(rng, n), 0.08)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thump = math.sin(2 * math.pi * (70 - 40 * t) * t) * math.exp(-t * 10)
+        out.append(crack[i] * math.exp(-t * 30) * 1.4 + dust[i] * 2.2 * math.exp(-t * 9) + thump * 0.8)
+    return out
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    for fn in (shot, rocket, explosion, pickup, hit, click, bomb_drop, star, explosion_small):
+    for fn in (shot, rocket, explosion, pickup, hit, click, bomb_drop, star, explosion_small, boss_shot,
+               bomb_blast):
         write(fn.__name__ + ".wav", fn(random.Random(fn.__name__)))
