@@ -1,6 +1,7 @@
-// Whole-level runs of the shared level description: the timer's counting
-// rule with death and revive, the time-out, the result panel and its buttons,
-// the saved stars and unlocks, and the tank's drive, aim and health.
+// Whole-level runs of the shared level description, its bomber waves held
+// off: the timer's counting rule with death and revive, the time-out, the
+// result panel and its buttons, the saved stars and unlocks, and the tank's
+// drive, aim and health.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "support/combat.h"
 #include "ads/ads_mgr.h"
 #include "foundation/sound_manager.h"
 #include "match/game_controller.h"
@@ -43,6 +45,9 @@ protected:
         // mode, where a revive video is granted at once.
         ASSERT_TRUE(AdsMgr::ins);
         AdsMgr::ins->isEditor = true;
+        // These runs are about the timer, the tank and the result panel, not
+        // about bombers.
+        testsupport::HoldWaves(world);
     }
     GameController* Gc() { return world.Find("GameController")->GetComponent<GameController>(); }
     PlayerController* Tank() { return PlayerController::Instance.get(); }

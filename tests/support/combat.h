@@ -1,7 +1,8 @@
 // A fight in the shared level (a game fixture with the level loaded),
 // templates spawned where a test wants them, tagged blocks for contacts, and
-// counts of what is alive. The tank's gun is held unless a test arms it, so
-// that only the shots a test makes fly.
+// counts of what is alive. The tank's gun is held unless a test arms it, and
+// the bomber waves unless a test lets them come, so that only the shots and
+// enemies a test makes fly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "ads/ads_mgr.h"
 #include "enemies/enemy_mono.h"
+#include "enemies/spawner.h"
 #include "game_fixture.h"
 #include "match/game_controller.h"
 #include "platform/physics.h"
@@ -21,12 +23,24 @@
 
 namespace testsupport {
 
+// Holds a loaded level's bomber waves: the spawner stays on, as the level
+// has it, but its first pause outlasts any test, so no bomber comes.
+inline void HoldWaves(World& w) {
+    GameObject* o = w.FindByPath("Spawner");
+    auto* spawner = o ? o->GetComponent<Spawner>() : nullptr;
+    ASSERT_NE(spawner, nullptr) << "the level has no wave spawner";
+    spawner->minTimeBetweenSpawns = spawner->maxTimeBetweenSpawns = 1e6f;
+}
+
 class CombatTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
         Random::InitState(12345);
     }
+
+    // Set before LoadLevel to let the level's bomber waves come.
+    bool waves = false;
 
     // The shared level with the given saved progress; the gun held unless
     // `armed`. The level ships with live ads; unless `liveAds`, the ad
@@ -39,7 +53,9 @@ protected:
         ASSERT_TRUE(AdsMgr::ins);
         AdsMgr::ins->isEditor = !liveAds;
         if (!armed) Gun()->SetEnabled(false);
+        if (!waves) HoldWaves(world);
     }
+
     GameController* Gc() { return GameController::Find(); }
     PlayerController* Tank() { return PlayerController::Instance.get(); }
     GunController* Gun() {

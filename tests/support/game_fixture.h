@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -103,6 +105,19 @@ private:
     bool was_;
 };
 
+// The clock the shared generator reseeds from stands still at `ms` for as
+// long as this lives (the wave spawner reseeds when it starts): every run the
+// same. The system clock comes back after.
+class StillClockScope {
+public:
+    explicit StillClockScope(std::uint64_t ms = 12345) {
+        Random::SetClock([ms] { return ms; });
+    }
+    ~StillClockScope() { Random::SetClock({}); }
+    StillClockScope(const StillClockScope&) = delete;
+    StillClockScope& operator=(const StillClockScope&) = delete;
+};
+
 class GameFixture : public ::testing::Test {
 protected:
     static constexpr int kFps = 60;
@@ -112,6 +127,7 @@ protected:
     explicit GameFixture(Host h = Host::Desktop) : hostScope(h == Host::Recording) {}
 
     HeadlessScope headless;
+    StillClockScope clock;
     DataDirScope data;
     const std::filesystem::path& dataDir = data.Path();
     ScreenAndInputScope screen;

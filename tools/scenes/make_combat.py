@@ -190,7 +190,9 @@ def range_scene():
     ]
     return {"base": "LevelBase", "objects": targets, "overrides": {
         "GameController": {"GameController": {"thisLevel": 0, "totalTime": 25, "boss": "template:TargetBlimp"}},
-        "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"}}}}
+        "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"}},
+        # No bomber waves on the range.
+        "Spawner": {"active": False}}}
 
 
 def write(path, data):

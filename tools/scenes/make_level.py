@@ -187,6 +187,20 @@ def game_controller():
         "boss": "template:Boss"}], [hud])
 
 
+# The view is 10 units high and 16/9 of that wide: its edges are at x = +-8.89. Bombers start just
+# outside them, so that even the widest (2.8 units) comes in from off-screen, and are removed once
+# 0.5 further out on the far side. They fly between the hills' tops and the time bar.
+SPAWN_X = 10.4
+
+
+def spawner():
+    return obj("Spawner", [0, 0, 0], [{
+        "type": "Spawner", "enemies": ["template:Bomber", "template:Bomber", "template:BomberScout",
+                                       "template:BomberHeavy"],
+        "leftSpawnPosX": -SPAWN_X, "rightSpawnPosX": SPAWN_X, "minSpawnPosY": 0.9, "maxSpawnPosY": 3.4,
+        "minTimeBetweenSpawns": 1.0, "maxTimeBetweenSpawns": 2.2, "minSpeed": 1.8, "maxSpeed": 2.8}])
+
+
 def main():
     scene = {"objects": [
         obj("Main Camera", [0, 0, -10], [{"type": "Camera", "orthographicSize": 5,
@@ -201,7 +215,7 @@ def main():
         # Back: the result panel's way out when it is up, else the garage.
         obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage",
                                "backButton": "GameController/HUD/ResultPanel/Box/NextButton"}]),
-        obj("Spawner"),
+        spawner(),
         obj("Game", None, [{"type": "Game", "levelData": "level_1", "backgroundController": "Background"}]),
     ]}
     with open(os.path.join(ROOT, "scenes", "LevelBase.json"), "w") as f:
