@@ -4,9 +4,9 @@ bombs' burst, and the boss with its triple cannon, its rocket launcher, their sh
 bursts. The wave spawner that launches the bombers is part of LevelBase (make_level.py).
 
 The bomber kinds differ in toughness, pay, pace and load:
-  Bomber       the common red bomber: 4 hit points, two bombs;
-  BomberScout  a fast yellow jet: 2 hit points, one bomb dropped right over the tank;
-  BomberHeavy  a slow olive bomber: 12 hit points, a stick of four heavy bombs.
+  Bomber       the common red bomber: 6 hit points, two bombs;
+  BomberScout  a fast yellow jet: 3 hit points, one bomb dropped right over the tank;
+  BomberHeavy  a slow olive bomber: 16 hit points, a stick of four heavy bombs.
 Planes fly right to left as drawn; the spawner mirrors those that fly right (local x scale -1),
 which is what gives their bombs the "bomb_right" tilt.
 Edit here and re-run: python3 tools/scenes/make_enemies.py"""
@@ -62,12 +62,12 @@ def bomber(name, sprite, size, box, hp, score, stars, drop, bomb_template, count
 
 def bombers():
     return [
-        bomber("Bomber", "bomber", [2.2, 0.9], [2.0, 0.66], hp=4, score=100, stars=(1, 2), drop=(0.3, 1.8),
+        bomber("Bomber", "bomber", [2.2, 0.9], [2.0, 0.66], hp=6, score=100, stars=(1, 2), drop=(0.3, 1.8),
                bomb_template="Bomb", count=2, rate=0.3, speed_scale=1.0, bar_y=0.62),
-        bomber("BomberScout", "bomber_scout", [1.7, 0.66], [1.5, 0.46], hp=2, score=150, stars=(1, 2),
+        bomber("BomberScout", "bomber_scout", [1.7, 0.66], [1.5, 0.46], hp=3, score=150, stars=(1, 2),
                drop=(0.0, 0.8), bomb_template="Bomb", count=1, rate=0.1, speed_scale=1.4, bar_y=0.5,
                bar_width=0.6),
-        bomber("BomberHeavy", "bomber_heavy", [2.8, 1.12], [2.6, 0.8], hp=12, score=300, stars=(2, 4),
+        bomber("BomberHeavy", "bomber_heavy", [2.8, 1.12], [2.6, 0.8], hp=16, score=300, stars=(2, 4),
                drop=(1.0, 2.4), bomb_template="BombHeavy", count=4, rate=0.35, speed_scale=0.7, bar_y=0.78,
                bar_width=1.0),
     ]
@@ -83,8 +83,8 @@ LAUNCHER = "Boss/Launcher"
 def boss():
     # The hull hovers; under it hang the triple cannon (three shells a volley, fanned out) and the
     # rocket launcher (two homing rockets a volley), both turning towards the tank. The guns sit
-    # behind the hull, so that only their barrels show below it. The bar rides below the guns,
-    # clear of the time bar.
+    # behind the hull, so that only their barrels show below it. The bar rides above the hull, clear
+    # of the guns, and the boss hovers low enough to keep it below the time bar.
     cannon = obj("Cannon", [-1.25, -0.78, 0], [
         sr("boss_cannon", 4, size=[1.15, 0.58]),
         {"type": "BossGun", "bullet": "template:BossBullet", "spawns": [f"{CANNON}/Muzzle{i}" for i in range(3)],
@@ -100,7 +100,7 @@ def boss():
         obj("Tube1", [0.5, -0.08, 0])], rotation=-90)
     enemy = {"type": "EnemyMono", "HP": 120, "score": 1000, "minStar": 4, "maxStar": 8, "star": "template:Star",
              "hurtEffect": True, "isBoss": True, "explosions": ["template:ExplosionBig"]}
-    ai = {"type": "BossAi", "minDistanceX": -2.5, "maxDistanceX": 2.5, "minDistanceY": 4.3, "maxDistanceY": 5.2,
+    ai = {"type": "BossAi", "minDistanceX": -2, "maxDistanceX": 2, "minDistanceY": 4.3, "maxDistanceY": 5.2,
           "minSpeed": 0.7, "maxSpeed": 1.3, "minTimeTurn": 1.5, "maxTimeTurn": 3}
     return obj("Boss", None, [
         sr("boss", 5, size=BOSS_HULL),
@@ -108,7 +108,7 @@ def boss():
         trigger_box([4.6, 1.6]),
         enemy, ai], [
         cannon, launcher,
-        obj("HealthBar", [0, -1.5, 0], [sr("health_bar_bg", 6)], [
+        obj("HealthBar", [0, 1.25, 0], [sr("health_bar_bg", 6)], [
             obj("Bar", None, [sr("health_bar_fill_enemy", 7)])], scale=[2, 1, 1])],
         tag="Enemy")
 
