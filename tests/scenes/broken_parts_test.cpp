@@ -6,6 +6,13 @@
 #include <string>
 
 #include "../support/combat.h"
+#include "enemies/bomb.h"
+#include "enemies/boss_bullet.h"
+#include "enemies/boss_gun.h"
+#include "enemies/boss_rocket.h"
+#include "enemies/drop_point.h"
+#include "enemies/enemy_controller.h"
+#include "enemies/spawner.h"
 #include "platform/log.h"
 #include "player/bullet_controller.h"
 #include "player/player_rocket.h"
@@ -14,7 +21,21 @@ namespace {
 
 using testsupport::CombatTest;
 
-class BrokenPartsTest : public CombatTest {};
+class BrokenPartsTest : public CombatTest {
+protected:
+    Spawner* Spawner_() { return world.FindByPath("Spawner")->GetComponent<Spawner>(); }
+    // The boss's triple cannon, on a boss that has just come.
+    BossGun* Cannon() {
+        GameObject* boss = Spawn("Boss", {0, 10, 0});
+        return boss->transform->Find("Cannon")->gameObject->GetComponent<BossGun>();
+    }
+    // A template-like object with nothing to fly with.
+    GameObject* Dud(const char* name) {
+        GameObject* o = world.CreateObject(name);
+        o->SetActive(false);
+        return o;
+    }
+};
 
 TEST_F(BrokenPartsTest, ClearErrorAndTheLevelGoesOn) {
     struct Case {
@@ -51,6 +72,43 @@ TEST_F(BrokenPartsTest, ClearErrorAndTheLevelGoesOn) {
              e->star = loot;
          },
          "EnemyMono on \"Balloon\": star template \"Loot\" has no Rigidbody2D"},
+        {"bomber without a bomb",
+         [this] {
+             Spawn("Bomber", {0, 30, 0})->GetComponent<EnemyController>()->bomb = nullptr;
+         },
+         "EnemyController on \"Bomber\": no bomb template"},
+        {"bomb without its burst",
+         [this] {
+             Spawn("Bomb", {0, 30, 0})->GetComponent<Bomb>()->bombBlink = nullptr;
+         },
+         "Bomb on \"Bomb\": no burst effect template"},
+        {"wave of a kind without a body",
+         [this] {
+             Spawner_()->enemies = {world.LoadTemplate("Bomber"), Dud("Cloud")};
+         },
+         "Spawner on \"Spawner\": enemy template \"Cloud\" has no Rigidbody2D"},
+        {"wave of a kind not set", [this] { Spawner_()->enemies = {nullptr}; },
+         "Spawner on \"Spawner\": enemy 0 is not set"},
+        {"boss gun without a projectile", [this] { Cannon()->bullet = nullptr; },
+         "BossGun on \"Boss/Cannon\": no projectile template"},
+        {"boss shell without a body", [this] { Cannon()->bullet = Dud("Dud"); },
+         "BossGun on \"Boss/Cannon\": projectile template \"Dud\" has no Rigidbody2D"},
+        {"boss gun muzzle not set", [this] { Cannon()->spawns[1] = nullptr; },
+         "BossGun on \"Boss/Cannon\": muzzle 1 is not set"},
+        {"boss shell without its burst",
+         [this] {
+             Spawn("BossBullet", {0, 30, 0})->GetComponent<BossBullet>()->blink = nullptr;
+         },
+         "BossBullet on \"BossBullet\": no burst effect template"},
+        {"boss rocket without a body",
+         [this] { world.CreateObject("Stray")->AddComponent<BossRocket>(); },
+         "BossRocket on \"Stray\": no Rigidbody2D"},
+        {"drop point without a bomb",
+         [this] {
+             GameObject* o = world.CreateObject("Chute");
+             o->AddComponent<DropPoint>()->repeatRate = 1;
+         },
+         "DropPoint on \"Chute\": no bomb template"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
