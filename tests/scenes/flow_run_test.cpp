@@ -2,8 +2,8 @@
 // driven through the automation protocol as a player would go through it,
 // with live (simulated) ads on the desktop host and a fresh data folder.
 //
-// A level cannot be won by shooting yet, so the win is the automation's
-// "endGame", and the stars the tank would have collected are set on the
+// The level is ended here by the automation's "endGame" (Scene1Run wins one
+// by shooting), and the stars the tank would have collected are set on the
 // match controller before it.
 #include <gtest/gtest.h>
 
