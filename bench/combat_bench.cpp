@@ -87,6 +87,8 @@ std::unique_ptr<World> EngineLevel() {
     auto w = std::make_unique<World>();
     PrefsStore::SetInt("guns", 2);
     if (!w->LoadSceneNow("LevelBase")) return nullptr;
+    // The practice targets patrol instead of the level's bomber waves.
+    w->FindByPath("Spawner")->SetActive(false);
     w->FindByPath("Player/Tank-Body/Turret")->transform->SetLocalEulerZ(kAim);
     auto* showers = w->CreateObject("Showers")->AddComponent<StarShowers>();
     showers->star = w->LoadTemplate("Star");

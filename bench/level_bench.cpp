@@ -26,6 +26,9 @@ void BM_LevelFrame(benchmark::State& state) {
     Application::SetHeadless(true);
     World world;
     if (!world.LoadSceneNow("Scene_1")) state.SkipWithError("Scene_1 did not load");
+    // The level without its bomber waves, which would end it while it is
+    // measured (bench/peak_bench.cpp measures them).
+    if (GameObject* spawner = world.FindByPath("Spawner")) spawner->SetActive(false);
     HeadlessDriver driver(world);
     driver.Run(10);
     for (auto _ : state) driver.Step();
