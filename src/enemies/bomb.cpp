@@ -1,6 +1,6 @@
 #include "enemies/bomb.h"
 
-#include "enemies/burst.h"
+#include "enemies/enemy_shot.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -24,21 +24,15 @@ void Bomb::OnTriggerEnter2D(Collider2D& other) {
     GameObject* hit = other.gameObject;
     if (hit->CompareTag("Player")) {
         // Without the tank's instance the bomb hurts nothing but still bursts.
-        if (PlayerController* tank = PlayerController::Instance.get()) {
-            playerController = tank;
-            tank->Hurt(damage);
-        }
+        if (PlayerController* tank = enemyshot::HurtTank(damage)) playerController = tank;
         Burst();
         return;
     }
-    if (hit->CompareTag("Enemy") || hit->CompareTag("EnemyBomb") || hit->CompareTag("undestroy") ||
-        gameObject->CompareTag("undestroy"))
-        return;
-    Burst();
+    if (!enemyshot::PassesThrough(*gameObject, *hit)) Burst();
 }
 
 void Bomb::Burst() {
-    enemyburst::Spawn(bombBlink.get(), transform->Position(), Quat{});
+    enemyshot::Burst(bombBlink.get(), transform->Position(), Quat{});
     GetWorld().Destroy(gameObject);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/burst.h"
+#include "enemies/enemy_shot.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -50,14 +50,11 @@ void BossBullet::OnTriggerEnter2D(Collider2D& other) {
         Burst();
         return;
     }
-    if (hit->CompareTag("Enemy") || hit->CompareTag("EnemyBomb") || hit->CompareTag("undestroy") ||
-        gameObject->CompareTag("undestroy"))
-        return;
-    Burst();
+    if (!enemyshot::PassesThrough(*gameObject, *hit)) Burst();
 }
 
 void BossBullet::Burst() {
-    enemyburst::Spawn(blink.get(), transform->Position(), Quat{});
+    enemyshot::Burst(blink.get(), transform->Position(), Quat{});
     GetWorld().Destroy(gameObject);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "enemies/burst.h"
+#include "enemies/enemy_shot.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -58,10 +58,7 @@ void BossRocket::OnTriggerEnter2D(Collider2D& other) {
     GameObject* hit = other.gameObject;
     if (hit->CompareTag("Player")) {
         // Without the tank's instance the rocket hurts nothing but still bursts.
-        if (PlayerController* tank = PlayerController::Instance.get()) {
-            playerController = tank;
-            tank->Hurt(damage);
-        }
+        if (PlayerController* tank = enemyshot::HurtTank(damage)) playerController = tank;
         Burst();
         return;
     }
@@ -70,7 +67,7 @@ void BossRocket::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void BossRocket::Burst() {
-    enemyburst::Spawn(hitBlink.get(), transform->Position(), transform->Rotation());
+    enemyshot::Burst(hitBlink.get(), transform->Position(), transform->Rotation());
     GetWorld().Destroy(gameObject);
 }
 

@@ -10,16 +10,12 @@ The bomber kinds differ in toughness, pay, pace and load:
 Planes fly right to left as drawn; the spawner mirrors those that fly right (local x scale -1),
 which is what gives their bombs the "bomb_right" tilt.
 Edit here and re-run: python3 tools/scenes/make_enemies.py"""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_combat import anim, body, sound, trigger_box, trigger_circle  # noqa: E402
+from make_combat import anim, body, sound, trigger_box, trigger_circle, write  # noqa: E402
 from make_level import obj, sr  # noqa: E402
-
-ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
-
 
 # --------------------------------------------------------------------------- bombs and bursts
 
@@ -88,17 +84,17 @@ def boss():
     cannon = obj("Cannon", [-1.25, -0.78, 0], [
         sr("boss_cannon", 4, size=[1.15, 0.58]),
         {"type": "BossGun", "bullet": "template:BossBullet", "spawns": [f"{CANNON}/Muzzle{i}" for i in range(3)],
-         "fireRate": 2.0, "lookSpeed": 3, "speedFire": 20, "look": True}], [
+         "fireRate": 2.4, "lookSpeed": 3, "speedFire": 20, "look": True}], [
         obj("Muzzle0", [0.56, 0.11, 0], rotation=10),
         obj("Muzzle1", [0.58, 0, 0]),
         obj("Muzzle2", [0.56, -0.11, 0], rotation=-10)], rotation=-90)
     launcher = obj("Launcher", [1.3, -0.72, 0], [
         sr("boss_launcher", 4, size=[1.0, 0.53]),
         {"type": "BossGun", "bullet": "template:BossRocket", "spawns": [f"{LAUNCHER}/Tube0", f"{LAUNCHER}/Tube1"],
-         "fireRate": 7, "lookSpeed": 1.5, "speedFire": 2, "look": True}], [
+         "fireRate": 8, "lookSpeed": 1.5, "speedFire": 2, "look": True}], [
         obj("Tube0", [0.5, 0.08, 0]),
         obj("Tube1", [0.5, -0.08, 0])], rotation=-90)
-    enemy = {"type": "EnemyMono", "HP": 120, "score": 1000, "minStar": 4, "maxStar": 8, "star": "template:Star",
+    enemy = {"type": "EnemyMono", "HP": 100, "score": 1000, "minStar": 4, "maxStar": 8, "star": "template:Star",
              "hurtEffect": True, "isBoss": True, "explosions": ["template:ExplosionBig"]}
     ai = {"type": "BossAi", "minDistanceX": -2, "maxDistanceX": 2, "minDistanceY": 4.3, "maxDistanceY": 5.2,
           "minSpeed": 0.7, "maxSpeed": 1.3, "minTimeTurn": 1.5, "maxTimeTurn": 3}
@@ -137,7 +133,7 @@ def boss_rocket():
     return obj("BossRocket", None, [
         body(0.1, fixedRotation=True),
         trigger_circle(0.12, [0.2, 0]),
-        {"type": "BossRocket", "damage": 4, "speed": 4, "time": 1.5, "hitBlink": "template:BombBlink"},
+        {"type": "BossRocket", "damage": 3, "speed": 4, "time": 1.5, "hitBlink": "template:BombBlink"},
         sr("boss_rocket", 15, size=[0.76, 0.26]),
         sound("rocket", 0.4)], [
         obj("Flame", [-0.44, 0, 0], [sr("muzzle_flash", 14, size=[0.3, 0.2]), anim("rocket_flame")], rotation=180)],
@@ -149,12 +145,6 @@ def templates():
         bomb("Bomb", "bomb", [0.3, 0.5], damage=5, gravity=0.4, radius=0.15),
         bomb("BombHeavy", "bomb_heavy", [0.4, 0.64], damage=8, gravity=0.45, radius=0.19),
         bomb_blink(), boss(), boss_bullet(), boss_blink(), boss_rocket()]
-
-
-def write(path, data):
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
 
 
 def main():
