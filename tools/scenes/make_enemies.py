@@ -94,7 +94,7 @@ def boss():
          "fireRate": 8, "lookSpeed": 1.5, "speedFire": 2, "look": True}], [
         obj("Tube0", [0.5, 0.08, 0]),
         obj("Tube1", [0.5, -0.08, 0])], rotation=-90)
-    enemy = {"type": "EnemyMono", "HP": 100, "score": 1000, "minStar": 4, "maxStar": 8, "star": "template:Star",
+    enemy = {"type": "EnemyMono", "HP": 200, "score": 1000, "minStar": 4, "maxStar": 8, "star": "template:Star",
              "hurtEffect": True, "isBoss": True, "explosions": ["template:ExplosionBig"]}
     ai = {"type": "BossAi", "minDistanceX": -2, "maxDistanceX": 2, "minDistanceY": 4.3, "maxDistanceY": 5.2,
           "minSpeed": 0.7, "maxSpeed": 1.3, "minTimeTurn": 1.5, "maxTimeTurn": 3}
