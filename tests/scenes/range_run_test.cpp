@@ -12,6 +12,8 @@
 #include "platform/prefs.h"
 
 using testsupport::Json;
+using testsupport::Objects;
+using testsupport::Ok;
 using testsupport::Program;
 
 namespace {
@@ -23,17 +25,9 @@ protected:
     void SavePrefs(std::initializer_list<std::pair<const char*, int>> prefs) {
         for (auto& [k, v] : prefs) PrefsStore::SetInt(k, v);
     }
-    static Json Ok(Program& p, const Json& req) {
-        Json a = p.Ask(req);
-        EXPECT_EQ(a["ok"], true) << req.dump() << " -> " << a.dump();
-        return a;
-    }
     static std::string Text(Program& p, const std::string& path) {
         return Ok(
             p, {{"cmd", "get"}, {"path", path}, {"component", "Text"}, {"field", "text"}})["value"];
-    }
-    static Json Objects(Program& p, const char* key, const char* value) {
-        return Ok(p, {{"cmd", "objects"}, {key, value}})["objects"];
     }
 };
 

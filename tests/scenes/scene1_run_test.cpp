@@ -12,7 +12,10 @@
 #include "../support/program.h"
 #include "platform/prefs.h"
 
+using testsupport::FieldOf;
 using testsupport::Json;
+using testsupport::Objects;
+using testsupport::Ok;
 using testsupport::Program;
 
 namespace {
@@ -23,19 +26,6 @@ constexpr int kLook = 6;  // frames between two looks at the screen
 
 class Scene1Run : public testsupport::GameFixture {
 protected:
-    static Json Ok(Program& p, const Json& req) {
-        Json a = p.Ask(req);
-        EXPECT_EQ(a["ok"], true) << req.dump() << " -> " << a.dump();
-        return a;
-    }
-    static Json Get(Program& p, const std::string& path, const char* component, const char* field) {
-        return Ok(
-            p,
-            {{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
-    }
-    static Json Objects(Program& p, const char* key, const char* value) {
-        return Ok(p, {{"cmd", "objects"}, {key, value}})["objects"];
-    }
     static bool Shown(Program& p, const char* path) {
         return Ok(p, {{"cmd", "find"}, {"path", path}})["activeSelf"] == true;
     }
@@ -117,12 +107,12 @@ TEST_F(Scene1Run, TheBossIsShotDownAndTheLevelWon) {
         frames += kLook;
     }
     ASSERT_TRUE(Shown(p, kBanner)) << "the level never ended";
-    EXPECT_EQ(Get(p, kBanner + std::string("/Text"), "Text", "text"), "你赢了");
+    EXPECT_EQ(FieldOf(p, kBanner + std::string("/Text"), "Text", "text"), "你赢了");
     EXPECT_TRUE(sawBoss);
     EXPECT_TRUE(Objects(p, "name", "Boss").empty()) << "shot down";
-    EXPECT_GE(Get(p, "GameController", "GameController", "curentTime").get<float>(), 30);
+    EXPECT_GE(FieldOf(p, "GameController", "GameController", "curentTime").get<float>(), 30);
     EXPECT_TRUE(Ok(p, {{"cmd", "find"}, {"path", "Player"}})["active"].get<bool>());
-    const int won = Get(p, "GameController", "GameController", "star");
+    const int won = FieldOf(p, "GameController", "GameController", "star");
     EXPECT_GT(won, 0) << "stars were collected on the way";
     const Json prefs = Ok(p, {{"cmd", "prefs"}})["prefs"];
     EXPECT_EQ(prefs["level"]["value"], 2);
@@ -147,11 +137,11 @@ TEST_F(Scene1Run, BombsDestroyTheTankAndAVideoRevivesIt) {
         frames += kLook;
     }
     ASSERT_TRUE(Shown(p, kBanner)) << "the bombs never got the tank";
-    EXPECT_EQ(Get(p, kBanner + std::string("/Text"), "Text", "text"), "你输了");
-    const float fell = Get(p, "GameController", "GameController", "curentTime");
+    EXPECT_EQ(FieldOf(p, kBanner + std::string("/Text"), "Text", "text"), "你输了");
+    const float fell = FieldOf(p, "GameController", "GameController", "curentTime");
     EXPECT_LT(fell, 30) << "before the time-out";
     EXPECT_TRUE(Objects(p, "name", "Boss").empty());
-    EXPECT_LE(Get(p, "Player", "PlayerController", "HP").get<int>(), 0);
+    EXPECT_LE(FieldOf(p, "Player", "PlayerController", "HP").get<int>(), 0);
     EXPECT_FALSE(Ok(p, {{"cmd", "find"}, {"path", "Player"}})["active"].get<bool>());
     const Json where = Ok(p, {{"cmd", "find"}, {"path", "Player"}})["position"];
     EXPECT_TRUE(Shown(p, kRevive));
@@ -170,12 +160,12 @@ TEST_F(Scene1Run, BombsDestroyTheTankAndAVideoRevivesIt) {
     const Json tank = Ok(p, {{"cmd", "find"}, {"path", "Player"}});
     EXPECT_TRUE(tank["active"].get<bool>());
     EXPECT_EQ(tank["position"], where);
-    EXPECT_EQ(Get(p, "Player", "PlayerController", "HP"),
-              Get(p, "Player", "PlayerController", "totalHP"));
+    EXPECT_EQ(FieldOf(p, "Player", "PlayerController", "HP"),
+              FieldOf(p, "Player", "PlayerController", "totalHP"));
     EXPECT_FALSE(Shown(p, kBanner));
     EXPECT_FALSE(Shown(p, "GameController/HUD/ResultPanel"));
     Ok(p, {{"cmd", "step"}, {"frames", 2 * kFps + 5}});
-    EXPECT_GE(Get(p, "GameController", "GameController", "curentTime").get<float>(), fell + 2);
+    EXPECT_GE(FieldOf(p, "GameController", "GameController", "curentTime").get<float>(), fell + 2);
     EXPECT_EQ(p.Wait(), 0);
 }
 

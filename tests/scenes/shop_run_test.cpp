@@ -9,7 +9,9 @@
 #include "../support/game_fixture.h"
 #include "../support/program.h"
 
+using testsupport::FieldOf;
 using testsupport::Json;
+using testsupport::Ok;
 using testsupport::Program;
 
 namespace shop_run_test {
@@ -20,16 +22,6 @@ const std::vector<std::string> kSkins = {"Default",  "DJ",          "Lee",
 
 class ShopRun : public testsupport::GameFixture {
 protected:
-    static Json Ok(Program& p, const Json& req) {
-        Json a = p.Ask(req);
-        EXPECT_EQ(a["ok"], true) << req.dump() << " -> " << a.dump();
-        return a;
-    }
-    static Json Get(Program& p, const std::string& path, const char* component, const char* field) {
-        return Ok(
-            p,
-            {{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
-    }
     static void Click(Program& p, const std::string& path) {
         Ok(p, {{"cmd", "click"}, {"path", path}});
     }
@@ -62,12 +54,12 @@ TEST_F(ShopRun, ThreeCoinRewardsBuyASkinThatARestartKeeps) {
         ASSERT_TRUE(p.Started());
         Step(p, 1);
         EXPECT_EQ(Shown(p), std::vector<std::string>{"Default"});
-        EXPECT_EQ(Get(p, "Shop/Canvas/UnlockButton", "Button", "interactable"), false);
+        EXPECT_EQ(FieldOf(p, "Shop/Canvas/UnlockButton", "Button", "interactable"), false);
         for (int i = 0; i < 3; ++i) Click(p, "Shop/Canvas/CoinButton");
         Step(p, 30);
-        EXPECT_EQ(Get(p, "HUD/Canvas/Coins/Text", "Text", "text"), "1500");
-        EXPECT_EQ(Get(p, "Shop/Canvas/UnlockButton", "Button", "interactable"), true);
-        Json notice = Get(p, "HUD/Canvas/ShopButton/Notice", "Transform", "localScale");
+        EXPECT_EQ(FieldOf(p, "HUD/Canvas/Coins/Text", "Text", "text"), "1500");
+        EXPECT_EQ(FieldOf(p, "Shop/Canvas/UnlockButton", "Button", "interactable"), true);
+        Json notice = FieldOf(p, "HUD/Canvas/ShopButton/Notice", "Transform", "localScale");
         EXPECT_GT(notice[0].get<float>(), 0.5f)
             << "the entry button's notice is up: " << notice.dump();
 
@@ -79,9 +71,9 @@ TEST_F(ShopRun, ThreeCoinRewardsBuyASkinThatARestartKeeps) {
         EXPECT_NE(skin, "Default");
         EXPECT_TRUE(Selected(p, skin));
         EXPECT_FALSE(Selected(p, "Default"));
-        EXPECT_EQ(Get(p, "HUD/Canvas/Coins/Text", "Text", "text"), "0");
-        EXPECT_EQ(Get(p, "Shop/Canvas/UnlockButton", "Button", "interactable"), false);
-        EXPECT_EQ(Get(p, "HUD/Canvas/ShopButton/Notice", "Transform", "localScale")[0], 0.0)
+        EXPECT_EQ(FieldOf(p, "HUD/Canvas/Coins/Text", "Text", "text"), "0");
+        EXPECT_EQ(FieldOf(p, "Shop/Canvas/UnlockButton", "Button", "interactable"), false);
+        EXPECT_EQ(FieldOf(p, "HUD/Canvas/ShopButton/Notice", "Transform", "localScale")[0], 0.0)
             << "the notice is down";
         Json prefs = Ok(p, {{"cmd", "prefs"}})["prefs"];
         EXPECT_EQ(prefs["shop_save"]["value"],
@@ -94,8 +86,8 @@ TEST_F(ShopRun, ThreeCoinRewardsBuyASkinThatARestartKeeps) {
     Step(again, 1);
     EXPECT_EQ(Shown(again), std::vector<std::string>{skin});
     EXPECT_TRUE(Selected(again, skin));
-    EXPECT_EQ(Get(again, "HUD/Canvas/Coins/Text", "Text", "text"), "0");
-    EXPECT_EQ(Get(again, "Shop/Canvas/UnlockButton", "Button", "interactable"), false);
+    EXPECT_EQ(FieldOf(again, "HUD/Canvas/Coins/Text", "Text", "text"), "0");
+    EXPECT_EQ(FieldOf(again, "Shop/Canvas/UnlockButton", "Button", "interactable"), false);
 }
 
 }  // namespace shop_run_test

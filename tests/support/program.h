@@ -105,4 +105,20 @@ private:
     std::string buffer_;
 };
 
+// The answer to `request`, which must be an "ok" one.
+inline Json Ok(Program& p, const Json& request) {
+    Json a = p.Ask(request);
+    EXPECT_EQ(a["ok"], true) << request.dump() << " -> " << a.dump();
+    return a;
+}
+// A component field's value, by the automation's "get".
+inline Json FieldOf(Program& p, const std::string& path, const char* component, const char* field) {
+    return Ok(
+        p, {{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+}
+// The live objects with `key` ("name" or "tag") equal to `value`.
+inline Json Objects(Program& p, const char* key, const char* value) {
+    return Ok(p, {{"cmd", "objects"}, {key, value}})["objects"];
+}
+
 }  // namespace testsupport
