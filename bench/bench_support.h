@@ -36,7 +36,7 @@ struct ScratchPrefs {
 // saying what was measured (`what`) against which targets.
 template <class Engine, class Floor>
 void SideBySide(benchmark::State& state, int frames, Engine&& engine, Floor&& floor,
-                const char* what, const char* targets) {
+                const char* what, const char* targets, const char* floorName = "bare Box2D") {
     using Clock = std::chrono::steady_clock;
     double engineSec = 0, floorSec = 0;
     long total = 0;
@@ -55,8 +55,8 @@ void SideBySide(benchmark::State& state, int frames, Engine&& engine, Floor&& fl
     state.counters["engine_ms_per_frame"] = engineMs;
     state.counters["bare_ms_per_frame"] = floorMs;
     state.counters["ratio"] = engineMs / floorMs;
-    std::printf("%s: engine %.4f ms, bare Box2D %.4f ms, ratio %.2f (targets: %s)\n", what,
-                engineMs, floorMs, engineMs / floorMs, targets);
+    std::printf("%s: engine %.4f ms, %s %.4f ms, ratio %.2f (targets: %s)\n", what, engineMs,
+                floorName, floorMs, engineMs / floorMs, targets);
 }
 
 }  // namespace benchsupport

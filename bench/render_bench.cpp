@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bare_sdl_loop.h"
+#include "bench_support.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/sprite_raster.h"
+#include "engine/render/world_renderer.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -139,6 +142,75 @@ void BM_RenderBusyFrameChangingLabel(benchmark::State& state) {
     g_labels = false;
 }
 BENCHMARK(BM_RenderBusyFrameChangingLabel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The busy level frame: Scene_1 as it plays (sky, scenery, the tank, its
+// sticks and the interface) with 100 rotated sprites in the sky, bullets,
+// rockets and stars, at 1280x720 in the software renderer. Its floor is the
+// bare SDL loop drawing the same picture with SDL_RenderCopyEx; the two
+// pictures must agree within a small tolerance for rotation filtering.
+void AddRotatedSprites(World& w) {
+    static const char* kinds[] = {"bullet", "bullet_3", "bullet_7", "rocket",  "rocket_5",
+                                  "rocket_9", "star",   "bullet_10", "rocket_12", "star"};
+    for (int i = 0; i < 100; ++i) {
+        const Sprite s = Pick(kinds[i % 10]);
+        const float x = -5.6f + 11.2f * static_cast<float>((i * 37) % 100) / 100.0f;
+        const float y = -0.5f + 3.5f * static_cast<float>((i * 61) % 100) / 100.0f;
+        Add(w, "Flying", s, {x, y, 0}, {1, 1, 1}, 7.0f + 29.0f * static_cast<float>(i), 4);
+    }
+}
+
+void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
+    benchsupport::ScratchPrefs prefs;
+    Application::SetHeadless(true);
+    Screen::SetSize(1280, 720);
+    World world;
+    if (!world.LoadSceneNow("Scene_1")) {
+        state.SkipWithError("Scene_1 did not load");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) world.Frame(1.0f / 60);
+    AddRotatedSprites(world);
+    world.Frame(1.0f / 60);
+    OffscreenRenderer engine;
+    std::string error;
+    if (!StartRenderer(engine, state, error)) return;
+    engine.Render(world);  // rasterises what the frame shows
+    benchsupport::RecordingPainter recorder(1280, 720);
+    RenderWorld(world, recorder);
+    benchsupport::BareSdlLoop bare(1280, 720, recorder.ops);
+    if (!bare.Ok()) {
+        state.SkipWithError("the bare loop's software renderer did not start");
+        return;
+    }
+    bare.Frame();
+    const long long rasters = SpriteRaster::Count();
+    benchsupport::SideBySide(
+        state, 20, [&] { engine.Render(world); }, [&] { bare.Frame(); },
+        "busy level frame 1280x720", "<= 0.5x", "bare SDL loop");
+    const benchsupport::PictureDiff diff = benchsupport::Compare(engine.Surface(), bare.Surface());
+    state.counters["draws"] = static_cast<double>(bare.Draws());
+    state.counters["differing_pixels_pct"] = diff.differingShare * 100;
+    state.counters["mean_channel_diff"] = diff.meanDifference;
+    state.counters["sprite_rasters_in_loop"] = static_cast<double>(SpriteRaster::Count() - rasters);
+    std::printf("busy level frame picture: %.3f%% of pixels differ from the bare loop's, mean "
+                "channel difference %.3f (tolerance: 0.3%%, 2.0)\n",
+                diff.differingShare * 100, diff.meanDifference);
+    // SKYGUARD_BENCH_SHOT=FILE.png keeps both pictures (FILE.png and FILE-bare.png).
+    if (const char* shot = std::getenv("SKYGUARD_BENCH_SHOT")) {
+        std::string bareShot(shot);
+        bareShot.insert(bareShot.size() > 4 ? bareShot.size() - 4 : bareShot.size(), "-bare");
+        if (!engine.SavePng(shot, error)) std::fprintf(stderr, "%s\n", error.c_str());
+        IMG_SavePNG(bare.Surface(), bareShot.c_str());
+        SDL_Surface* mask = SDL_DuplicateSurface(engine.Surface());
+        benchsupport::Compare(engine.Surface(), bare.Surface(), 48, mask);
+        bareShot.replace(bareShot.size() - 8, 4, "diff");
+        IMG_SavePNG(mask, bareShot.c_str());
+        SDL_FreeSurface(mask);
+    }
+    if (diff.differingShare > 0.003 || diff.meanDifference > 2.0)
+        state.SkipWithError("the engine's picture differs from the bare loop's");
+}
+BENCHMARK(BM_BusyLevelFrameVsBareSdl)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 BENCHMARK_MAIN();

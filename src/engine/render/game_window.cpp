@@ -236,11 +236,26 @@ void GameWindow::WaitForEvent(int ms) {
 void GameWindow::Render(World& world, const std::function<void(Painter&)>& overlay) {
     UpdateView();
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the bars
+    // A GPU clears the whole target at next to no cost (and tiled mobile GPUs
+    // then need not load the last frame). In software only the bars beside a
+    // letterboxed view are filled: the view clears itself where it shows.
+    if (!painter_->Software()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    } else if (view_.x > 0 || view_.y > 0 || view_.w < outW_ || view_.h < outH_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        const SDL_Rect bars[4] = {{0, 0, outW_, view_.y},
+                                  {0, view_.y + view_.h, outW_, outH_ - view_.y - view_.h},
+                                  {0, view_.y, view_.x, view_.h},
+                                  {view_.x + view_.w, view_.y, outW_ - view_.x - view_.w, view_.h}};
+        for (const SDL_Rect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+    }
     const SDL_Rect vp{view_.x, view_.y, view_.w, view_.h};
     SDL_RenderSetViewport(renderer_, &vp);
     RenderWorld(world, *painter_);
     if (overlay) overlay(*painter_);
+    painter_->EndFrame();
     SDL_RenderPresent(renderer_);
 }

@@ -45,6 +45,7 @@ void OffscreenRenderer::Render(World& world) {
     if (!renderer_) return;
     SDL_RenderSetViewport(renderer_, nullptr);
     RenderWorld(world, *painter_);
+    painter_->EndFrame();
     SDL_RenderPresent(renderer_);  // the software renderer draws its queued commands here
 }
 

@@ -31,6 +31,9 @@ public:
                           TextAlign align) = 0;
     // Pixel width of `utf8` at `pixelSize`.
     [[nodiscard]] virtual float MeasureText(const std::string& utf8, float pixelSize) = 0;
+    // A frame's drawing starts and ends (the surface is complete after EndFrame).
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
     // Fills the whole surface with `color` (no blending).
     virtual void Clear(Color color) { FillRect({0, 0, float(Width()), float(Height())}, color); }
     // The scale (screen pixels per art pixel) that most art is drawn at next;

@@ -30,13 +30,18 @@ int StepFor(const Sprite::Data& data, float scale, float base) {
     return step;
 }
 
+void SizeAt(const Sprite::Data& data, float s, int& w, int& h) {
+    w = std::max(1, static_cast<int>(std::ceil(data.size.x * s - 0.01f)));
+    h = std::max(1, static_cast<int>(std::ceil(data.size.y * s - 0.01f)));
+}
+
 SDL_Surface* Rasterise(const Sprite::Data& data, float s) {
     SDL_RWops* rw = SDL_RWFromConstMem(data.bytes.data(), static_cast<int>(data.bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* raw = nullptr;
     if (data.svg) {
-        int w = std::max(1, static_cast<int>(std::ceil(data.size.x * s - 0.01f)));
-        int h = std::max(1, static_cast<int>(std::ceil(data.size.y * s - 0.01f)));
+        int w = 0, h = 0;
+        SizeAt(data, s, w, h);
         raw = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
     } else {

@@ -14,6 +14,8 @@ namespace SpriteRaster {
 [[nodiscard]] int StepFor(const Sprite::Data& data, float scale, float base = 1);
 // The scale of raster `step` over `base`.
 [[nodiscard]] float StepScale(int step, float base = 1);
+// The pixel size of the raster of SVG `data` at `scale`.
+void SizeAt(const Sprite::Data& data, float scale, int& w, int& h);
 // The raster of `data` at `scale` (from StepScale) as an ARGB8888 surface
 // (caller frees it); none with an error line when it cannot be rasterised.
 [[nodiscard]] SDL_Surface* Rasterise(const Sprite::Data& data, float scale);

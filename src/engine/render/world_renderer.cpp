@@ -52,9 +52,29 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
                            r.color, r.flipX != (scale.x < 0), r.flipY != (scale.y < 0));
     }
 }
+
+// The world's draw layers in drawing order, found and sorted once per world
+// (its systems are made with it and never change).
+struct DrawLayerOrder final : EngineSystem {
+    bool sorted = false;
+    std::vector<DrawLayer*> layers;
+    const std::vector<DrawLayer*>& Of(World& world) {
+        if (!sorted) {
+            layers = world.GetSystems<DrawLayer>();
+            std::stable_sort(layers.begin(), layers.end(), [](DrawLayer* a, DrawLayer* b) {
+                return a->DrawOrder() < b->DrawOrder();
+            });
+            sorted = true;
+        }
+        return layers;
+    }
+};
+const bool kDrawLayerOrder =
+    (World::RegisterSystem(100000, [] { return std::make_unique<DrawLayerOrder>(); }), true);
 }  // namespace
 
 void RenderWorld(World& world, Painter& painter) {
+    painter.BeginFrame();
     painter.ClearClip();  // nothing left over from the last frame
     Camera* cam = MainCameraOf(world);
     if (cam) {
@@ -66,8 +86,7 @@ void RenderWorld(World& world, Painter& painter) {
     } else {
         painter.Clear({0, 0, 0, 1});
     }
-    std::vector<DrawLayer*> layers = world.GetSystems<DrawLayer>();
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](DrawLayer* a, DrawLayer* b) { return a->DrawOrder() < b->DrawOrder(); });
-    for (DrawLayer* l : layers) l->Draw(world, painter);
+    // Registered with the renderer, so every world has one.
+    if (auto* order = world.GetSystem<DrawLayerOrder>())
+        for (DrawLayer* l : order->Of(world)) l->Draw(world, painter);
 }
