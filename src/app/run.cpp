@@ -3,6 +3,7 @@
 
 #include "app/identity.h"
 #include "app/start_checks.h"
+#include "engine/render/raster_cache.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -41,7 +42,11 @@ int RunProgram(const Options& opts) {
         Random::InitState(seed);
         Random::SetClock([seed] { return seed; });
     }
-    PrefsStore::Open(opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir);
+    const std::string dataDir = opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
+    PrefsStore::Open(dataDir);
+    // Scenery rasters are kept beside the saved progress, so a start reads them
+    // instead of rasterising the art again.
+    RasterCache::SetFolder(dataDir + "/raster-cache");
 #ifndef __ANDROID__
     // The desktop host stands in for the Android host: its channel and ad fill.
     DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();

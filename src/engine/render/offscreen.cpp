@@ -1,8 +1,7 @@
 // Offscreen rendering.
 #include "engine/render/offscreen.h"
 
-#include <SDL_image.h>
-
+#include "engine/render/png_writer.h"
 #include "engine/render/world_renderer.h"
 #include "platform/world.h"
 
@@ -54,9 +53,5 @@ bool OffscreenRenderer::SavePng(const std::string& path, std::string& error) con
         error = "nothing rendered yet";
         return false;
     }
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return WritePngFast(surface_, path, error);
 }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/raster_cache.h"
 #include "engine/render/sprite_data.h"
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -84,6 +85,7 @@ std::shared_ptr<const Sprite::Data> LoadData(const std::string& path) {
             return nullptr;
         }
         d->bytes = std::move(*bytes);
+        d->contentHash = RasterCache::Hash(d->bytes);
         d->id = NextId();
         return d;
     }

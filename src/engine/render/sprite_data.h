@@ -15,6 +15,7 @@ struct Sprite::Data {
     bool svg = false;
     Vec2 size;             // natural size in pixels
     std::uint32_t id = 0;  // unique per loaded sprite; part of raster cache keys
+    std::uint64_t contentHash = 0;  // of the file's bytes: the key of its rasters on disk
 };
 
 // Natural size of an SVG document from its root element's width/height (or

@@ -1,5 +1,7 @@
 // Sprite rasterisation with SDL2_image (nanosvg for SVG).
 #include "engine/render/sprite_raster.h"
+
+#include "engine/render/raster_cache.h"
 #include "platform/log.h"
 
 #include <SDL_image.h>
@@ -12,6 +14,8 @@ namespace {
 constexpr int kStepsPerOctave = 8;
 constexpr int kMaxRasterSide = 4096;
 std::atomic<long long> g_rasters{0};
+std::atomic<long long> g_fromDisk{0};
+
 }  // namespace
 
 namespace SpriteRaster {
@@ -36,12 +40,19 @@ void SizeAt(const Sprite::Data& data, float s, int& w, int& h) {
 }
 
 SDL_Surface* Rasterise(const Sprite::Data& data, float s) {
+    int w = 0, h = 0;
+    if (data.svg) {
+        SizeAt(data, s, w, h);
+        if (SDL_Surface* cached = RasterCache::Load(data.contentHash, w, h)) {
+            ++g_rasters;
+            ++g_fromDisk;
+            return cached;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data.bytes.data(), static_cast<int>(data.bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* raw = nullptr;
     if (data.svg) {
-        int w = 0, h = 0;
-        SizeAt(data, s, w, h);
         raw = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
     } else {
@@ -61,11 +72,16 @@ SDL_Surface* Rasterise(const Sprite::Data& data, float s) {
             return nullptr;
         }
     }
+    if (data.svg) RasterCache::Store(data.contentHash, out);
     ++g_rasters;
     return out;
 }
 
 long long Count() {
     return g_rasters.load();
+}
+
+long long FromDiskCount() {
+    return g_fromDisk.load();
 }
 }  // namespace SpriteRaster

@@ -18,7 +18,12 @@ namespace SpriteRaster {
 void SizeAt(const Sprite::Data& data, float scale, int& w, int& h);
 // The raster of `data` at `scale` (from StepScale) as an ARGB8888 surface
 // (caller frees it); none with an error line when it cannot be rasterised.
+// SVG rasters come from the raster cache on disk when it holds them, and
+// go into it when they are made.
 [[nodiscard]] SDL_Surface* Rasterise(const Sprite::Data& data, float scale);
-// Rasters made so far in this process (tests check that caches hold).
+// Rasters handed out so far in this process, made or read from disk (tests
+// check that caches hold).
 [[nodiscard]] long long Count();
+// Of those, the ones read from the raster cache on disk.
+[[nodiscard]] long long FromDiskCount();
 }  // namespace SpriteRaster
