@@ -261,8 +261,14 @@ namespace {
 SDL_Surface* RotateRaster(const SDL_Surface* src, int w, int h, float deg, bool flipX, bool flipY) {
     const double rad = deg * 3.14159265358979323846 / 180.0;
     const float c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
-    const int outW = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s))) + 2;
-    const int outH = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c))) + 2;
+    // The turned box plus a pixel each side, as wide as the art is give or take
+    // whole pixel pairs, so that the art's pixels stay on whole pixels near
+    // the square angles (no half-pixel blur at 90 degrees or at a hair off 0).
+    int outW = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-3f)) + 2;
+    int outH = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-3f)) + 2;
+    const bool upright = std::fabs(s) > std::fabs(c);
+    if ((outW - (upright ? h : w)) % 2 != 0) ++outW;
+    if ((outH - (upright ? w : h)) % 2 != 0) ++outH;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     const float toTexX = static_cast<float>(src->w) / w, toTexY = static_cast<float>(src->h) / h;

@@ -1,0 +1,375 @@
+// The software renderer's shortcuts draw what plain SDL draws: rotated
+// rasters per angle step, spans of large art, baked tints, the frame's clear;
+// the raster cache on disk survives damaged files; screenshots round-trip.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/render/png_writer.h"
+#include "engine/render/raster_cache.h"
+#include "engine/render/sprite_data.h"
+#include "engine/render/sprite_raster.h"
+#include "platform/log.h"
+#include "render_fixture.h"
+
+namespace {
+using rendertest::PixelAt;
+using rendertest::RenderTest;
+using rendertest::Rgba;
+
+// A 64x32 sprite: red left half, blue right half, a green stripe along the
+// top, a half-transparent white band at the bottom, all on a transparent field.
+const std::filesystem::path& SoftwareAssets() {
+    static const testsupport::TempDir folder("skyguard-software");
+    static const std::filesystem::path dir = [] {
+        const auto& d = folder.Path();
+        rendertest::WriteFile(
+            d / "sprites/sw_flag.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\" viewBox=\"0 0 64 "
+            "32\"><rect x=\"2\" y=\"2\" width=\"30\" height=\"24\" fill=\"#ff0000\"/><rect x=\"32\" "
+            "y=\"2\" width=\"30\" height=\"24\" fill=\"#0000ff\"/><rect x=\"2\" y=\"2\" width=\"60\" "
+            "height=\"4\" fill=\"#00ff00\"/><rect x=\"2\" y=\"26\" width=\"60\" height=\"4\" "
+            "fill=\"#ffffff\" fill-opacity=\"0.5\"/></svg>");
+        // 320x180: opaque at the bottom, transparent at the top, a soft edge between.
+        rendertest::WriteFile(
+            d / "sprites/sw_hills.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"180\" viewBox=\"0 0 "
+            "320 180\"><path d=\"M0 90 Q80 40 160 90 T320 90 V180 H0 Z\" fill=\"#40a040\"/><rect "
+            "y=\"150\" width=\"320\" height=\"30\" fill=\"#805020\"/><rect x=\"100\" y=\"20\" "
+            "width=\"60\" height=\"30\" fill=\"#ffffff\" fill-opacity=\"0.4\"/></svg>");
+        rendertest::WriteFile(d / "sprites/sw_sky.svg",
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"180\" "
+                              "viewBox=\"0 0 320 180\"><rect width=\"320\" height=\"180\" "
+                              "fill=\"#3080e0\"/></svg>");
+        return d;
+    }();
+    return dir;
+}
+
+// The share of pixels of `a` with no pixel within one of it in `b` that
+// comes within `tol` on every channel (rotation filtering moves edges a little).
+double Mismatch(SDL_Surface* a, SDL_Surface* b, int tol = 40) {
+    long bad = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) {
+            const Rgba p = PixelAt(a, x, y);
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const Rgba q = PixelAt(b, std::clamp(x + dx, 0, b->w - 1), std::clamp(y + dy, 0, b->h - 1));
+                    found = std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol &&
+                            std::abs(p.b - q.b) <= tol && std::abs(p.a - q.a) <= tol;
+                }
+            if (!found) ++bad;
+        }
+    return static_cast<double>(bad) / (static_cast<double>(a->w) * a->h);
+}
+
+// Plain SDL on its own 320x180 software surface, with the sprite's raster at
+// exactly the drawn size and linear filtering.
+struct PlainSdl {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~PlainSdl() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Texture* Raster(const Sprite& s, int w, int h) {
+        const auto& d = s.GetData();
+        SDL_RWops* rw = SDL_RWFromConstMem(d->bytes.data(), static_cast<int>(d->bytes.size()));
+        SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, raw);
+        SDL_FreeSurface(raw);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+};
+
+class RenderSoftware : public RenderTest {
+protected:
+    testsupport::AssetRootScope softwareAssets{SoftwareAssets().string()};
+    SdlPainter& P() { return *offscreen.GetPainter(); }
+    // One frame drawn straight through the painter.
+    template <class Draw>
+    void Frame(Draw&& draw) {
+        P().BeginFrame();
+        P().ClearClip();
+        draw(P());
+        P().EndFrame();
+        offscreen.Flush();
+    }
+};
+
+TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
+    const Sprite flag = Sprite::Load("sw_flag");
+    ASSERT_TRUE(flag);
+    ASSERT_TRUE(P().Software());
+    struct Case {
+        float angle;
+        Vec2 pivot;
+        bool flipX, flipY;
+        Color tint;
+    };
+    const Case cases[] = {
+        {30, {0.5f, 0.5f}, false, false, {1, 1, 1, 1}},
+        {90, {0.5f, 0.5f}, false, false, {1, 1, 1, 1}},
+        {135, {0.0f, 1.0f}, false, false, {1, 1, 1, 1}},  // about a corner
+        {200, {0.5f, 0.5f}, true, false, {1, 1, 1, 1}},
+        {-45, {0.25f, 0.5f}, false, true, {1, 0.5f, 0.5f, 0.6f}},
+        {359.5f, {0.5f, 0.5f}, false, false, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const RectF dst{120, 60, 64, 32};
+        const long long rotated = P().RotatedRasterCount();
+        Frame([&](Painter& p) {
+            p.Clear({0.1f, 0.1f, 0.1f, 1});
+            p.DrawSprite(flag, dst, c.angle, c.pivot, c.tint, c.flipX, c.flipY);
+        });
+        EXPECT_EQ(P().RotatedRasterCount(), rotated + 1) << c.angle << ": drawn from a rotated raster";
+        PlainSdl plain;
+        SDL_Texture* t = plain.Raster(flag, 64, 32);
+        SDL_SetRenderDrawColor(plain.renderer, 26, 26, 26, 255);
+        SDL_RenderClear(plain.renderer);
+        SDL_SetTextureColorMod(t, 255, static_cast<Uint8>(c.tint.g * 255 + 0.5f),
+                               static_cast<Uint8>(c.tint.b * 255 + 0.5f));
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(c.tint.a * 255 + 0.5f));
+        const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
+        const SDL_FPoint centre{c.pivot.x * dst.w, c.pivot.y * dst.h};
+        const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(plain.renderer, t, nullptr, &r, -c.angle, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderPresent(plain.renderer);
+        SDL_DestroyTexture(t);
+        EXPECT_LT(Mismatch(offscreen.Surface(), plain.surface), 0.002) << c.angle;
+        EXPECT_LT(Mismatch(plain.surface, offscreen.Surface()), 0.002) << c.angle;
+    }
+    // The same angle step again is drawn from the raster already made.
+    const long long rotated = P().RotatedRasterCount();
+    Frame([&](Painter& p) { p.DrawSprite(flag, {10, 10, 64, 32}, 30.02f, {0.5f, 0.5f}, {1, 1, 1, 1}); });
+    EXPECT_EQ(P().RotatedRasterCount(), rotated);
+}
+
+TEST_F(RenderSoftware, LargeArtInSpansAndBakedTintsMatchPlainCopies) {
+    const Sprite hills = Sprite::Load("sw_hills");
+    ASSERT_TRUE(hills);
+    struct Case {
+        const char* what;
+        Color tint;
+    };
+    const Case cases[] = {{"plain", {1, 1, 1, 1}}, {"tinted", {0.8f, 1, 0.6f, 0.7f}}};
+    for (const Case& c : cases) {
+        // Three frames: the tint is baked in once it has held for a frame.
+        for (int frame = 0; frame < 3; ++frame)
+            Frame([&](Painter& p) {
+                p.Clear({0.9f, 0.2f, 0.6f, 1});
+                p.DrawSprite(hills, {0, 0, 320, 180}, 0, {0.5f, 0.5f}, c.tint);
+            });
+        PlainSdl plain;
+        SDL_Texture* t = plain.Raster(hills, 320, 180);
+        SDL_SetRenderDrawColor(plain.renderer, 230, 51, 153, 255);
+        SDL_RenderClear(plain.renderer);
+        SDL_SetTextureColorMod(t, static_cast<Uint8>(c.tint.r * 255 + 0.5f),
+                               static_cast<Uint8>(c.tint.g * 255 + 0.5f),
+                               static_cast<Uint8>(c.tint.b * 255 + 0.5f));
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(c.tint.a * 255 + 0.5f));
+        SDL_RenderCopy(plain.renderer, t, nullptr, nullptr);
+        SDL_RenderPresent(plain.renderer);
+        SDL_DestroyTexture(t);
+        // Integer rounding only: no pixel off by more than a few levels.
+        EXPECT_EQ(Mismatch(offscreen.Surface(), plain.surface, 4), 0) << c.what;
+    }
+}
+
+TEST_F(RenderSoftware, TheClearShowsUnlessOpaqueArtCoversTheView) {
+    const Sprite sky = Sprite::Load("sw_sky");
+    const Sprite flag = Sprite::Load("sw_flag");
+    // A frame that covers everything first, so that a skipped clear would show it.
+    auto cover = [&] {
+        Frame([&](Painter& p) {
+            p.Clear({0, 0, 0, 1});
+            p.DrawSprite(sky, {0, 0, 320, 180}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+        });
+    };
+    struct Case {
+        const char* what;
+        RectF skyAt;  // zero size: no sky
+        Color skyTint;
+        bool clearShows;
+    };
+    const Case cases[] = {
+        {"nothing drawn", {0, 0, 0, 0}, {1, 1, 1, 1}, true},
+        {"sky over the view", {0, 0, 320, 180}, {1, 1, 1, 1}, false},
+        {"sky short of the view", {0, 10, 320, 180}, {1, 1, 1, 1}, true},
+        {"see-through sky", {0, 0, 320, 180}, {1, 1, 1, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        cover();
+        Frame([&](Painter& p) {
+            p.Clear({1, 0, 0, 1});
+            if (c.skyAt.w > 0) p.DrawSprite(sky, c.skyAt, 0, {0.5f, 0.5f}, c.skyTint);
+            p.DrawSprite(flag, {250, 140, 64, 32}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+        });
+        const Rgba corner = PixelAt(offscreen.Surface(), 2, 2);
+        if (c.clearShows)
+            EXPECT_TRUE(corner.r > 100 && corner.b < 200) << c.what << ": the clear colour shows through";
+        else
+            EXPECT_TRUE(rendertest::Near(corner, 0x30, 0x80, 0xe0)) << c.what;
+    }
+}
+
+TEST_F(RenderSoftware, ArtHeldAtOneSizeGetsARasterOfThatSize) {
+    const Sprite flag = Sprite::Load("sw_flag");
+    // 60x30 lies between raster steps (64x32 and 59x30 at a scale of 1).
+    auto draw = [&](RectF dst) {
+        Frame([&](Painter& p) { p.DrawSprite(flag, dst, 0, {0.5f, 0.5f}, {1, 1, 1, 1}); });
+    };
+    draw({10, 10, 60, 30});
+    const long long first = SpriteRaster::Count();
+    for (int i = 0; i < 4; ++i) draw({10, 10, 60, 30});
+    EXPECT_EQ(SpriteRaster::Count(), first + 1) << "one raster of the drawn size, made once";
+    const Rgba inside = PixelAt(offscreen.Surface(), 10 + 15, 10 + 15);
+    EXPECT_TRUE(rendertest::Near(inside, 255, 0, 0)) << "the red half where it belongs";
+    // Sizes that change every frame (a tween) stay on their step rasters.
+    draw({10, 10, 62, 31});
+    draw({10, 10, 58, 29});
+    const long long steady = SpriteRaster::Count();
+    for (int i = 0; i < 6; ++i) draw(i % 2 ? RectF{10, 10, 58, 29} : RectF{10, 10, 62, 31});
+    EXPECT_EQ(SpriteRaster::Count(), steady);
+}
+
+// ------------------------------------------------------------- raster cache
+
+class RasterCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { RasterCache::SetFolder((folder.Path() / "raster-cache").string()); }
+    void TearDown() override { RasterCache::SetFolder(""); }
+    testsupport::AssetRootScope assets{SoftwareAssets().string()};
+    testsupport::TempDir folder{"skyguard-raster-cache"};
+};
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                        static_cast<Uint8*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+TEST_F(RasterCacheTest, ASecondRasterIsReadBackWithTheSamePixels) {
+    const Sprite flag = Sprite::Load("sw_flag");
+    const long long fromDisk = SpriteRaster::FromDiskCount();
+    SDL_Surface* made = SpriteRaster::Rasterise(*flag.GetData(), 1.5f);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(SpriteRaster::FromDiskCount(), fromDisk);
+    SDL_Surface* read = SpriteRaster::Rasterise(*flag.GetData(), 1.5f);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(SpriteRaster::FromDiskCount(), fromDisk + 1);
+    EXPECT_TRUE(SamePixels(made, read));
+    SDL_FreeSurface(made);
+    SDL_FreeSurface(read);
+    // Only the entry itself is left in the folder: no temporary files.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "raster-cache")) {
+        EXPECT_EQ(e.path().extension(), ".raster") << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(RasterCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced) {
+    const Sprite flag = Sprite::Load("sw_flag");
+    const auto& data = *flag.GetData();
+    SDL_Surface* good = SpriteRaster::Rasterise(data, 1);
+    ASSERT_NE(good, nullptr);
+    const std::string path = RasterCache::EntryPath(data.contentHash, good->w, good->h);
+    std::string original;
+    {
+        std::ifstream in(path, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(original.size(), 64u);
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> damage;
+    };
+    const Case cases[] = {
+        {"empty", [](std::string) { return std::string(); }},
+        {"truncated", [](std::string s) { return s.substr(0, s.size() - 7); }},
+        {"a pixel changed", [](std::string s) { return s.replace(s.size() / 2, 1, 1, '\x7f'); }},
+        {"longer", [](std::string s) { return s + "xx"; }},
+        {"foreign", [](std::string s) { return std::string(s.size(), 'A'); }},
+        {"other art", [](std::string s) { return s.replace(20, 1, 1, static_cast<char>(s.at(20) ^ 1)); }},
+        {"other version", [](std::string s) { return s.replace(8, 1, 1, '\x09'); }},
+    };
+    for (const Case& c : cases) {
+        rendertest::WriteFile(path, c.damage(original));
+        LogCapture log;
+        const long long fromDisk = SpriteRaster::FromDiskCount();
+        SDL_Surface* again = SpriteRaster::Rasterise(data, 1);
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_EQ(SpriteRaster::FromDiskCount(), fromDisk) << c.what << ": rasterised again";
+        EXPECT_TRUE(SamePixels(good, again)) << c.what;
+        EXPECT_TRUE(log.Contains("raster cache")) << c.what << ": said so";
+        SDL_FreeSurface(again);
+        // The entry was written anew and serves the next start.
+        SDL_Surface* next = SpriteRaster::Rasterise(data, 1);
+        EXPECT_EQ(SpriteRaster::FromDiskCount(), fromDisk + 1) << c.what;
+        SDL_FreeSurface(next);
+    }
+    // A folder where the entry would be is passed by, not read.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    SDL_Surface* around = SpriteRaster::Rasterise(data, 1);
+    EXPECT_NE(around, nullptr);
+    SDL_FreeSurface(around);
+    SDL_FreeSurface(good);
+}
+
+TEST(PngWriter, WritesThePixelsItWasGiven) {
+    testsupport::TempDir dir("skyguard-png");
+    struct Case {
+        const char* what;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"opaque", true}, Case{"with alpha", false}}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                    (c.opaque ? 0xff000000u : static_cast<Uint32>((x * 7) & 0xff) << 24) |
+                    static_cast<Uint32>(x * 6) << 16 | static_cast<Uint32>(y * 11) << 8 |
+                    static_cast<Uint32>((x * y) & 0xff);
+        const std::string file = (dir.Path() / "shot.png").string();
+        std::string error;
+        ASSERT_TRUE(WritePngFast(s, file, error)) << error;
+        SDL_Surface* back = IMG_Load(file.c_str());
+        ASSERT_NE(back, nullptr) << c.what;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_ARGB8888, 0);
+        // Fully transparent pixels may come back with any colour: compare colour where seen.
+        bool same = true;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const Rgba a = PixelAt(s, x, y), b = PixelAt(argb, x, y);
+                same = same && a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b));
+            }
+        EXPECT_TRUE(same) << c.what;
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(back);
+        SDL_FreeSurface(s);
+    }
+    std::string error;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_FALSE(WritePngFast(s, (dir.Path() / "no/such/folder/x.png").string(), error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
