@@ -130,6 +130,7 @@ struct RegisterTransform {
         info->create = [] { return std::make_unique<Transform>(); };
         info->self = [](Component* c) -> void* { return static_cast<Transform*>(c); };
         info->ticks = false;  // no per-frame hooks
+        info->fixedTicks = false;
         Fields<Transform> f;
         TransformFields::Describe(f);
         info->fields = std::move(f.list);

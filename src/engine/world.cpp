@@ -96,6 +96,7 @@ namespace {
 // Components without a Start, FixedUpdate or Update of their own are passed
 // by in the frame's loops; unregistered types are always visited.
 bool Ticks(const Component& c) { return !c.Info() || c.Info()->ticks; }
+bool FixedTicks(const Component& c) { return !c.Info() || c.Info()->fixedTicks; }
 }  // namespace
 
 void World::MakeLive(GameObject* root) {
@@ -108,6 +109,7 @@ void World::MakeLive(GameObject* root) {
             c->live_ = true;
             behaviours_.push_back(c.get());
             if (Ticks(*c)) ticking_.push_back(c.get());
+            if (FixedTicks(*c)) fixedTicking_.push_back(c.get());
         }
         for (auto it = o->transform->children_.rbegin(); it != o->transform->children_.rend(); ++it)
             stack.push_back((*it)->gameObject);
@@ -185,6 +187,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp, std::
         c->live_ = true;
         world_->behaviours_.push_back(c);
         if (Ticks(*c)) world_->ticking_.push_back(c);
+        if (FixedTicks(*c)) world_->fixedTicking_.push_back(c);
         if (activeInHierarchy_) {
             c->awoken_ = true;
             world_->Guarded(c, "Awake", [c] { c->Awake(); });
@@ -361,6 +364,7 @@ void World::CompactBehaviours() {
     if (!behavioursDirty_) return;
     std::erase_if(behaviours_, [](Component* c) { return !c->live_; });
     std::erase_if(ticking_, [](Component* c) { return !c->live_; });
+    std::erase_if(fixedTicking_, [](Component* c) { return !c->live_; });
     behavioursDirty_ = false;
 }
 
@@ -500,9 +504,10 @@ void World::Frame(float dt) {
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        const std::size_t n = ticking_.size();
+        // Only the components with a FixedUpdate of their own, in creation order.
+        const std::size_t n = fixedTicking_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = ticking_[i];
+            Component* c = fixedTicking_[i];
             if (c->started_ && c->IsActiveAndEnabled()) Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         for (auto& s : systems_) s->PhysicsStep(*this, t.fixedDeltaTime);

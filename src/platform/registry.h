@@ -152,6 +152,8 @@ struct ComponentInfo {
     // Whether the type has a Start, FixedUpdate or Update of its own; the
     // frame passes the others by (their hooks would do nothing).
     bool ticks = true;
+    // Whether it has a FixedUpdate of its own: the fixed steps visit only those.
+    bool fixedTicks = true;
     [[nodiscard]] const FieldInfo* Field(std::string_view n) const {
         for (auto& f : fields)
             if (f.name == n) return &f;
@@ -184,6 +186,7 @@ struct Registered {
         info->ticks = !std::is_same_v<decltype(&T::Start), Hook> ||
                       !std::is_same_v<decltype(&T::FixedUpdate), Hook> ||
                       !std::is_same_v<decltype(&T::Update), Hook>;
+        info->fixedTicks = !std::is_same_v<decltype(&T::FixedUpdate), Hook>;
         if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
             Fields<T> f;
             T::Describe(f);

@@ -170,6 +170,7 @@ private:
     bool rootsDirty_ = false;                           // holds destroyed roots until CompactRoots
     std::vector<Component*> behaviours_;                // live components in creation order
     std::vector<Component*> ticking_;  // those of them with a Start, FixedUpdate or Update of their own
+    std::vector<Component*> fixedTicking_;  // those with a FixedUpdate of their own
     bool behavioursDirty_ = false;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;

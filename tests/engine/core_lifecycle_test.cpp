@@ -54,6 +54,48 @@ TEST_F(CoreLifecycle, SceneObjectsRunEveryHookInOrder) {
                                  "A:OnDisable", "B:OnDisable", "B:OnDestroy", "A:OnDestroy"}));
 }
 
+// Components with one hook of their own each: the frame calls exactly those,
+// in creation order, and a removed one drops out of its hook's list.
+struct FixedOnlyHook : Component {
+    std::string label;
+    void FixedUpdate() override { Events().push_back(label + ":FixedUpdate"); }
+};
+struct UpdateOnlyHook : Component {
+    std::string label;
+    void Update() override { Events().push_back(label + ":Update"); }
+};
+struct StartOnlyHook : Component {
+    std::string label;
+    void Start() override { Events().push_back(label + ":Start"); }
+};
+static Registered<FixedOnlyHook> kFixedOnlyHook("FixedOnlyHook");
+static Registered<UpdateOnlyHook> kUpdateOnlyHook("UpdateOnlyHook");
+static Registered<StartOnlyHook> kStartOnlyHook("StartOnlyHook");
+
+template <class T>
+GameObject* AddHooked(World& w, const std::string& name) {
+    GameObject* o = w.CreateObject(name);
+    o->AddComponent<T>()->label = name;
+    return o;
+}
+
+TEST_F(CoreLifecycle, EachHookReachesTheComponentsThatHaveIt) {
+    AddHooked<FixedOnlyHook>(world, "F1");
+    AddHooked<UpdateOnlyHook>(world, "U1");
+    AddHooked<StartOnlyHook>(world, "S1");
+    GameObject* f2 = AddHooked<FixedOnlyHook>(world, "F2");
+    AddHooked<UpdateOnlyHook>(world, "U2");
+    HeadlessDriver driver(world, 0.02f);  // one physics step per frame
+    driver.Step();
+    EXPECT_EQ(Events(), (Strings{"S1:Start", "F1:FixedUpdate", "F2:FixedUpdate", "U1:Update", "U2:Update"}));
+    coretest::ClearEvents();
+    world.Destroy(f2);
+    driver.Step();  // removed at the end of this frame
+    driver.Step();
+    EXPECT_EQ(Events(), (Strings{"F1:FixedUpdate", "F2:FixedUpdate", "U1:Update", "U2:Update",
+                                 "F1:FixedUpdate", "U1:Update", "U2:Update"}));
+}
+
 // Objects made inside a hook start before their first Update, and before
 // their first FixedUpdate.
 TEST_F(CoreLifecycle, SpawnedMidFrameStartsBeforeFirstUpdate) {
