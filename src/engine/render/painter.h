@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/sprites.h"
 
@@ -42,6 +43,13 @@ public:
     // Restricts drawing to `dst` until ClearClip (interface scroll views).
     virtual void SetClip(RectF /*dst*/) {}
     virtual void ClearClip() {}
+    // The sprites about to be drawn and where: a painter may get their rasters
+    // ready all at once (several at a time) instead of one by one as drawn.
+    struct SpriteRequest {
+        const Sprite* sprite;
+        RectF dst;
+    };
+    virtual void PrepareSprites(const std::vector<SpriteRequest>& /*requests*/) {}
 };
 
 // Engine systems that draw after the world's sprites (interface canvases,

@@ -2,8 +2,10 @@
 #include "engine/render/sdl_painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/render/fonts.h"
 #include "engine/render/sprite_raster.h"
@@ -83,17 +85,22 @@ void SdlPainter::EndFrame() {
     }
 }
 
+SdlPainter::RasterKey SdlPainter::StepKey(const Sprite::Data& data, RectF dst, float& scale) const {
+    const Vec2 nat = data.size;
+    const int step = SpriteRaster::StepFor(data, std::max(dst.w / nat.x, dst.h / nat.y), artScale_);
+    const float base = data.svg ? artScale_ : 1;
+    std::int32_t baseBits = 0;
+    std::memcpy(&baseBits, &base, sizeof baseBits);
+    scale = SpriteRaster::StepScale(step, base);
+    return {data.id, step, baseBits, false};
+}
+
 SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& key) {
     const auto& data = sprite.GetData();
     if (!data) return nullptr;
     const Vec2 nat = data->size;
-    const int step =
-        SpriteRaster::StepFor(*data, std::max(dst.w / nat.x, dst.h / nat.y), artScale_);
-    const float base = data->svg ? artScale_ : 1;
-    std::int32_t baseBits = 0;
-    std::memcpy(&baseBits, &base, sizeof baseBits);
-    key = {data->id, step, baseBits, false};
-    float scale = SpriteRaster::StepScale(step, base);
+    float scale = 1;
+    key = StepKey(*data, dst, scale);
     ++useClock_;
     if (data->svg) {
         // Art drawn between raster steps (interface art at its layout's size)
@@ -163,11 +170,51 @@ int TileClass(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
 }
 }  // namespace
 
+void SdlPainter::PrepareSprites(const std::vector<SpriteRequest>& requests) {
+    // The SVG rasters missing so far, each once: on a first frame the whole
+    // scenery, which is worth rasterising side by side.
+    struct Missing {
+        const Sprite::Data* data;
+        RasterKey key;
+        float scale;
+        SDL_Surface* raster = nullptr;
+    };
+    std::vector<Missing> missing;
+    for (const SpriteRequest& r : requests) {
+        const auto& data = r.sprite->GetData();
+        if (!data || !data->svg || r.dst.w <= 0 || r.dst.h <= 0) continue;
+        float scale = 1;
+        const RasterKey key = StepKey(*data, r.dst, scale);
+        if (sprites_.count(key) ||
+            std::any_of(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; }))
+            continue;
+        missing.push_back({data.get(), key, scale});
+    }
+    if (missing.size() < 2) return;  // drawn as it comes
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < missing.size(); i = next++)
+            missing[i].raster = SpriteRaster::Rasterise(*missing[i].data, missing[i].scale);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers && i < missing.size(); ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    // Textures are made on the drawing thread, in request order.
+    for (Missing& m : missing) TextureFromRaster(*m.data, m.key, m.raster);
+}
+
 SdlPainter::SpriteTex* SdlPainter::MakeSpriteTexture(const Sprite::Data& data, const RasterKey& key,
                                                      float scale) {
+    return TextureFromRaster(data, key, SpriteRaster::Rasterise(data, scale));
+}
+
+SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(const Sprite::Data& data, const RasterKey& key,
+                                                     SDL_Surface* s) {
     SpriteTex t;
     t.lastUse = useClock_;
-    if (SDL_Surface* s = SpriteRaster::Rasterise(data, scale)) {
+    if (s) {
         t.opaque = RasterOpaque(s);
         t.tex = SDL_CreateTextureFromSurface(renderer_, s);
         t.w = s->w;
@@ -415,8 +462,12 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
     // (resampling costs much more, in software above all, and shows nothing).
     const bool oneToOne = std::fabs(dst.w - t->w) < 1 && std::fabs(dst.h - t->h) < 1;
     if (oneToOne) {
-        r.x = std::round(dst.x + (dst.w - t->w) * 0.5f);
-        r.y = std::round(dst.y + (dst.h - t->h) * 0.5f);
+        // On the whole pixel the renderer itself would put it at: software
+        // drops the fraction of every float rectangle, so art copied 1:1
+        // lines up with art stretched beside it (a bar's back and its fill).
+        const auto snap = [this](float v) { return software_ ? std::trunc(v) : std::round(v); };
+        r.x = snap(dst.x + (dst.w - t->w) * 0.5f);
+        r.y = snap(dst.y + (dst.h - t->h) * 0.5f);
         r.w = static_cast<float>(t->w);
         r.h = static_cast<float>(t->h);
     }

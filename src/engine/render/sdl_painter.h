@@ -42,6 +42,7 @@ public:
     [[nodiscard]] int Height() const override { return height_; }
     void BeginFrame() override;
     void EndFrame() override;
+    void PrepareSprites(const std::vector<SpriteRequest>& requests) override;
     void DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec2 pivot, Color tint,
                     bool flipX = false, bool flipY = false) override;
     void DrawSpriteFilled(const Sprite& sprite, RectF dst, float fill, Color tint) override;
@@ -139,6 +140,10 @@ private:
 
     SpriteTex* SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& keyOut);
     SpriteTex* MakeSpriteTexture(const Sprite::Data& data, const RasterKey& key, float scale);
+    // The same from a raster made elsewhere (taken over, freed here).
+    SpriteTex* TextureFromRaster(const Sprite::Data& data, const RasterKey& key, SDL_Surface* raster);
+    // The key and scale of the step raster of `data` drawn into `dst`.
+    [[nodiscard]] RasterKey StepKey(const Sprite::Data& data, RectF dst, float& scale) const;
     RotatedTex* RotatedTexture(const RasterKey& key, const SpriteTex& base, int w, int h,
                                int angleStep, float stepDeg, std::uint8_t flips);
     RotatedTex* TintedTexture(const RasterKey& key, const SpriteTex& base, Color tint);

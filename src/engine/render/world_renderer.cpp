@@ -33,6 +33,17 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
         if (a.z != b.z) return a.z > b.z;
         return a.index < b.index;
     });
+    // Where each one lands on screen; what lies wholly outside the view is
+    // left out (radius of the rotated box).
+    static thread_local std::vector<Painter::SpriteRequest> requests;
+    struct Shown {
+        const SpriteRenderer* renderer;
+        float angle;
+        bool flipX, flipY;
+    };
+    static thread_local std::vector<Shown> shown;
+    requests.clear();
+    shown.clear();
     const float w = view.width, h = view.height;
     for (const DrawItem& it : items) {
         SpriteRenderer& r = *it.renderer;
@@ -44,12 +55,17 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
         if (pw < 0.05f || ph < 0.05f) continue;
         const Vec3 s = view.WorldToScreen(t.Position());
         const float cx = s.x, cy = h - s.y;  // painter space: y down
-        // Skip what lies wholly outside the view (radius of the rotated box).
         const float radius = 0.5f * std::sqrt(pw * pw + ph * ph);
         if (cx + radius < 0 || cx - radius > w || cy + radius < 0 || cy - radius > h) continue;
-        const float angle = t.Rotation().ZAngle() - cameraAngle;
-        painter.DrawSprite(r.sprite, {cx - pw * 0.5f, cy - ph * 0.5f, pw, ph}, angle, {0.5f, 0.5f},
-                           r.color, r.flipX != (scale.x < 0), r.flipY != (scale.y < 0));
+        requests.push_back({&r.sprite, {cx - pw * 0.5f, cy - ph * 0.5f, pw, ph}});
+        shown.push_back({&r, t.Rotation().ZAngle() - cameraAngle, r.flipX != (scale.x < 0),
+                         r.flipY != (scale.y < 0)});
+    }
+    painter.PrepareSprites(requests);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Shown& d = shown[i];
+        painter.DrawSprite(d.renderer->sprite, requests[i].dst, d.angle, {0.5f, 0.5f},
+                           d.renderer->color, d.flipX, d.flipY);
     }
 }
 
