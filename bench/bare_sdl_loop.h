@@ -234,6 +234,9 @@ private:
 struct PictureDiff {
     double differingShare = 1;
     double meanDifference = 255;
+    // The most differing pixels in any 16x16 tile, as a share of the tile:
+    // filtering differs along edges, a missing or misplaced sprite in a clump.
+    double worstTileShare = 1;
 };
 // With `mask` (same size, ARGB8888) the differing pixels are painted red on it.
 inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
@@ -259,6 +262,9 @@ inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
                 if (distance(p, at(o, x + dx, y + dy)) <= threshold) return true;
         return false;
     };
+    constexpr int kTile = 16;
+    const int tilesX = (a->w + kTile - 1) / kTile;
+    std::vector<int> tiles(static_cast<std::size_t>(tilesX) * ((a->h + kTile - 1) / kTile), 0);
     long long differing = 0, sum = 0;
     for (int y = 0; y < a->h; ++y)
         for (int x = 0; x < a->w; ++x) {
@@ -267,6 +273,7 @@ inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
                 sum += std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
             if (distance(p, q) > threshold && (!near(a, b, x, y) || !near(b, a, x, y))) {
                 ++differing;
+                ++tiles[static_cast<std::size_t>(y / kTile) * tilesX + x / kTile];
                 if (mask)
                     reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch)[x] =
                         0xffff0000u;
@@ -275,6 +282,8 @@ inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
     const double pixels = static_cast<double>(a->w) * a->h;
     d.differingShare = static_cast<double>(differing) / pixels;
     d.meanDifference = static_cast<double>(sum) / (pixels * 4);
+    d.worstTileShare = static_cast<double>(*std::max_element(tiles.begin(), tiles.end())) /
+                       (kTile * kTile);
     return d;
 }
 

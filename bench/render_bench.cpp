@@ -159,6 +159,11 @@ void AddRotatedSprites(World& w) {
     }
 }
 
+// Rotation filtering differs in thin lines along edges (a rocket's two long
+// edges a pixel apart fill a quarter of a tile); a sprite missing, misplaced
+// or drawn wrong leaves half a tile or more differing.
+constexpr double kWorstTileShare = 0.4;
+
 void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
     benchsupport::ScratchPrefs prefs;
     Application::SetHeadless(true);
@@ -191,10 +196,13 @@ void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(bare.Draws());
     state.counters["differing_pixels_pct"] = diff.differingShare * 100;
     state.counters["mean_channel_diff"] = diff.meanDifference;
+    state.counters["worst_tile_diff_pct"] = diff.worstTileShare * 100;
     state.counters["sprite_rasters_in_loop"] = static_cast<double>(SpriteRaster::Count() - rasters);
-    std::printf("busy level frame picture: %.3f%% of pixels differ from the bare loop's, mean "
-                "channel difference %.3f (tolerance: 0.3%%, 2.0)\n",
-                diff.differingShare * 100, diff.meanDifference);
+    std::printf("busy level frame picture: %.3f%% of pixels differ from the bare loop's, at most "
+                "%.1f%% of a 16x16 tile, mean channel difference %.3f (tolerance: 0.3%%, %.0f%%, "
+                "2.0)\n",
+                diff.differingShare * 100, diff.worstTileShare * 100, diff.meanDifference,
+                kWorstTileShare * 100);
     // SKYGUARD_BENCH_SHOT=FILE.png keeps both pictures (FILE.png and FILE-bare.png).
     if (const char* shot = std::getenv("SKYGUARD_BENCH_SHOT")) {
         std::string bareShot(shot);
@@ -207,7 +215,8 @@ void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
         IMG_SavePNG(mask, bareShot.c_str());
         SDL_FreeSurface(mask);
     }
-    if (diff.differingShare > 0.003 || diff.meanDifference > 2.0)
+    if (diff.differingShare > 0.003 || diff.worstTileShare > kWorstTileShare ||
+        diff.meanDifference > 2.0)
         state.SkipWithError("the engine's picture differs from the bare loop's");
 }
 BENCHMARK(BM_BusyLevelFrameVsBareSdl)->Unit(benchmark::kMillisecond)->Iterations(10);
