@@ -244,6 +244,55 @@ TEST_F(RenderSoftware, ArtHeldAtOneSizeGetsARasterOfThatSize) {
     EXPECT_EQ(SpriteRaster::Count(), steady);
 }
 
+// Rasters got ready side by side before a frame are the ones its draws use,
+// and the frame looks as it does when each is rasterised as it is drawn.
+TEST_F(RenderSoftware, PreparedRastersAreTheOnesDrawn) {
+    const Sprite flag = Sprite::Load("sw_flag"), hills = Sprite::Load("sw_hills"),
+                 sky = Sprite::Load("sw_sky");
+    ASSERT_TRUE(flag && hills && sky);
+    const Painter::SpriteRequest requests[] = {
+        {&sky, {0, 0, 320, 180}}, {&hills, {0, 40, 240, 135}}, {&flag, {20, 20, 64, 32}},
+        {&flag, {100, 30, 32.5f, 16.25f}}, {&hills, {0, 40, 240, 135}}};  // the same raster twice
+    auto drawAll = [&](Painter& p) {
+        for (const auto& r : requests) p.DrawSprite(*r.sprite, r.dst, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+    };
+    Frame(drawAll);  // one by one
+    SDL_Surface* lazy = SDL_DuplicateSurface(offscreen.Surface());
+    ASSERT_NE(lazy, nullptr);
+
+    OffscreenRenderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.SetSize(offscreen.Surface()->w, offscreen.Surface()->h, error)) << error;
+    SdlPainter& p = *fresh.GetPainter();
+    const long long before = SpriteRaster::Count();
+    p.BeginFrame();
+    p.PrepareSprites({std::begin(requests), std::end(requests)});
+    const long long prepared = SpriteRaster::Count();
+    EXPECT_EQ(prepared, before + 4) << "each distinct raster made once";
+    drawAll(p);
+    p.EndFrame();
+    fresh.Flush();
+    EXPECT_EQ(SpriteRaster::Count(), prepared) << "the draws found every raster ready";
+    EXPECT_EQ(Mismatch(fresh.Surface(), lazy, 0), 0.0);
+    SDL_FreeSurface(lazy);
+}
+
+// Art copied 1:1 lands on the whole pixel that stretched art at the same
+// place starts on, so a bar's back and its fill line up.
+TEST_F(RenderSoftware, OneToOneArtLinesUpWithStretchedArt) {
+    const Sprite flag = Sprite::Load("sw_flag");
+    for (const float x : {20.0f, 20.3f, 20.5f, 20.8f}) {
+        Frame([&](Painter& p) {
+            p.Clear({0, 0, 0, 1});
+            p.DrawSprite(flag, {x, 10, 64, 32}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});   // 1:1
+            p.DrawSpriteFilled(flag, {x, 50, 64, 32}, 1, {1, 1, 1, 1});          // stretched copy
+        });
+        for (int col = 18; col < 26; ++col)
+            EXPECT_EQ(PixelAt(offscreen.Surface(), col, 10 + 15).r, PixelAt(offscreen.Surface(), col, 50 + 15).r)
+                << "x " << x << ", column " << col;
+    }
+}
+
 // ------------------------------------------------------------- raster cache
 
 class RasterCacheTest : public ::testing::Test {
