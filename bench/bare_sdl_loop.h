@@ -282,8 +282,8 @@ inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
     const double pixels = static_cast<double>(a->w) * a->h;
     d.differingShare = static_cast<double>(differing) / pixels;
     d.meanDifference = static_cast<double>(sum) / (pixels * 4);
-    d.worstTileShare = static_cast<double>(*std::max_element(tiles.begin(), tiles.end())) /
-                       (kTile * kTile);
+    d.worstTileShare =
+        static_cast<double>(*std::max_element(tiles.begin(), tiles.end())) / (kTile * kTile);
     return d;
 }
 

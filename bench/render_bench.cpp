@@ -198,11 +198,12 @@ void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
     state.counters["mean_channel_diff"] = diff.meanDifference;
     state.counters["worst_tile_diff_pct"] = diff.worstTileShare * 100;
     state.counters["sprite_rasters_in_loop"] = static_cast<double>(SpriteRaster::Count() - rasters);
-    std::printf("busy level frame picture: %.3f%% of pixels differ from the bare loop's, at most "
-                "%.1f%% of a 16x16 tile, mean channel difference %.3f (tolerance: 0.3%%, %.0f%%, "
-                "2.0)\n",
-                diff.differingShare * 100, diff.worstTileShare * 100, diff.meanDifference,
-                kWorstTileShare * 100);
+    std::printf(
+        "busy level frame picture: %.3f%% of pixels differ from the bare loop's, at most "
+        "%.1f%% of a 16x16 tile, mean channel difference %.3f (tolerance: 0.3%%, %.0f%%, "
+        "2.0)\n",
+        diff.differingShare * 100, diff.worstTileShare * 100, diff.meanDifference,
+        kWorstTileShare * 100);
     // SKYGUARD_BENCH_SHOT=FILE.png keeps both pictures (FILE.png and FILE-bare.png).
     if (const char* shot = std::getenv("SKYGUARD_BENCH_SHOT")) {
         std::string bareShot(shot);

@@ -87,7 +87,8 @@ TEST_F(CoreLifecycle, EachHookReachesTheComponentsThatHaveIt) {
     AddHooked<UpdateOnlyHook>(world, "U2");
     HeadlessDriver driver(world, 0.02f);  // one physics step per frame
     driver.Step();
-    EXPECT_EQ(Events(), (Strings{"S1:Start", "F1:FixedUpdate", "F2:FixedUpdate", "U1:Update", "U2:Update"}));
+    EXPECT_EQ(Events(),
+              (Strings{"S1:Start", "F1:FixedUpdate", "F2:FixedUpdate", "U1:Update", "U2:Update"}));
     coretest::ClearEvents();
     world.Destroy(f2);
     driver.Step();  // removed at the end of this frame

@@ -251,10 +251,14 @@ TEST_F(RenderSoftware, PreparedRastersAreTheOnesDrawn) {
                  sky = Sprite::Load("sw_sky");
     ASSERT_TRUE(flag && hills && sky);
     const Painter::SpriteRequest requests[] = {
-        {&sky, {0, 0, 320, 180}}, {&hills, {0, 40, 240, 135}}, {&flag, {20, 20, 64, 32}},
-        {&flag, {100, 30, 32.5f, 16.25f}}, {&hills, {0, 40, 240, 135}}};  // the same raster twice
+        {&sky, {0, 0, 320, 180}},
+        {&hills, {0, 40, 240, 135}},
+        {&flag, {20, 20, 64, 32}},
+        {&flag, {100, 30, 32.5f, 16.25f}},
+        {&hills, {0, 40, 240, 135}}};  // the same raster twice
     auto drawAll = [&](Painter& p) {
-        for (const auto& r : requests) p.DrawSprite(*r.sprite, r.dst, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+        for (const auto& r : requests)
+            p.DrawSprite(*r.sprite, r.dst, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
     };
     Frame(drawAll);  // one by one
     SDL_Surface* lazy = SDL_DuplicateSurface(offscreen.Surface());
@@ -284,11 +288,12 @@ TEST_F(RenderSoftware, OneToOneArtLinesUpWithStretchedArt) {
     for (const float x : {20.0f, 20.3f, 20.5f, 20.8f}) {
         Frame([&](Painter& p) {
             p.Clear({0, 0, 0, 1});
-            p.DrawSprite(flag, {x, 10, 64, 32}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});   // 1:1
+            p.DrawSprite(flag, {x, 10, 64, 32}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});  // 1:1
             p.DrawSpriteFilled(flag, {x, 50, 64, 32}, 1, {1, 1, 1, 1});          // stretched copy
         });
         for (int col = 18; col < 26; ++col)
-            EXPECT_EQ(PixelAt(offscreen.Surface(), col, 10 + 15).r, PixelAt(offscreen.Surface(), col, 50 + 15).r)
+            EXPECT_EQ(PixelAt(offscreen.Surface(), col, 10 + 15).r,
+                      PixelAt(offscreen.Surface(), col, 50 + 15).r)
                 << "x " << x << ", column " << col;
     }
 }

@@ -185,8 +185,8 @@ void SdlPainter::PrepareSprites(const std::vector<SpriteRequest>& requests) {
         if (!data || !data->svg || r.dst.w <= 0 || r.dst.h <= 0) continue;
         float scale = 1;
         const RasterKey key = StepKey(*data, r.dst, scale);
-        if (sprites_.count(key) ||
-            std::any_of(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; }))
+        if (sprites_.count(key) || std::any_of(missing.begin(), missing.end(),
+                                               [&](const Missing& m) { return m.key == key; }))
             continue;
         missing.push_back({data.get(), key, scale});
     }

@@ -141,7 +141,8 @@ private:
     SpriteTex* SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& keyOut);
     SpriteTex* MakeSpriteTexture(const Sprite::Data& data, const RasterKey& key, float scale);
     // The same from a raster made elsewhere (taken over, freed here).
-    SpriteTex* TextureFromRaster(const Sprite::Data& data, const RasterKey& key, SDL_Surface* raster);
+    SpriteTex* TextureFromRaster(const Sprite::Data& data, const RasterKey& key,
+                                 SDL_Surface* raster);
     // The key and scale of the step raster of `data` drawn into `dst`.
     [[nodiscard]] RasterKey StepKey(const Sprite::Data& data, RectF dst, float& scale) const;
     RotatedTex* RotatedTexture(const RasterKey& key, const SpriteTex& base, int w, int h,
