@@ -3,6 +3,8 @@
 // values) and compression level 1.
 #include "engine/render/png_writer.h"
 
+#include "engine/render/sprite_raster.h"
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -27,15 +29,6 @@ void PngChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
     PngBe32(out, static_cast<std::uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(n + 4))));
 }
 
-bool PngAllOpaque(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xff) return false;
-    }
-    return true;
-}
 }  // namespace
 
 bool WritePngFast(const SDL_Surface* s, const std::string& path, std::string& error) {
@@ -43,7 +36,7 @@ bool WritePngFast(const SDL_Surface* s, const std::string& path, std::string& er
         error = "cannot write " + path + ": not an ARGB picture";
         return false;
     }
-    const bool rgb = PngAllOpaque(s);
+    const bool rgb = SpriteRaster::Opaque(s);
     const int channels = rgb ? 3 : 4;
     const std::size_t stride = static_cast<std::size_t>(s->w) * channels;
 

@@ -16,17 +16,6 @@ Uint8 ColorByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-bool RasterOpaque(SDL_Surface* s) {
-    if (SDL_MUSTLOCK(s)) return false;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xff) return false;
-    }
-    return true;
-}
-
 constexpr std::size_t kMaxTextBytes = 1024;  // longer labels are cut (one line of UI text)
 }  // namespace
 
@@ -215,7 +204,7 @@ SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(const Sprite::Data& data, c
     SpriteTex t;
     t.lastUse = useClock_;
     if (s) {
-        t.opaque = RasterOpaque(s);
+        t.opaque = SpriteRaster::Opaque(s);
         t.tex = SDL_CreateTextureFromSurface(renderer_, s);
         t.w = s->w;
         t.h = s->h;
@@ -375,10 +364,15 @@ SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, const S
         it->second.lastUse = useClock_;
         return it->second.tex ? &it->second : nullptr;
     }
+    SDL_Surface* s = RotateRaster(base.pixels, w, h, angleStep * stepDeg, flips & 1, flips & 2);
+    if (s) ++rotatedRasters_;
+    return KeepRotated(rk, s);
+}
+
+SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, SDL_Surface* s) {
     RotatedTex t;
     t.lastUse = useClock_;
-    if (SDL_Surface* s = RotateRaster(base.pixels, w, h, angleStep * stepDeg, flips & 1, flips & 2)) {
-        ++rotatedRasters_;
+    if (s) {
         t.tex = SDL_CreateTextureFromSurface(renderer_, s);
         t.w = s->w;
         t.h = s->h;
@@ -426,19 +420,7 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, const Sp
             row[x] = out;
         }
     }
-    RotatedTex t;
-    t.lastUse = useClock_;
-    t.tex = SDL_CreateTextureFromSurface(renderer_, s);
-    t.w = s->w;
-    t.h = s->h;
-    t.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
-    SDL_FreeSurface(s);
-    if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-    rotatedBytes_ += t.bytes;
-    rotated_[rk] = t;
-    if (rotatedBytes_ > kMaxRotatedBytes) EvictRotated();
-    RotatedTex& made = rotated_[rk];
-    return made.tex ? &made : nullptr;
+    return KeepRotated(rk, s);
 }
 
 void SdlPainter::FlushClear() {

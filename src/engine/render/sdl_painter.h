@@ -141,6 +141,9 @@ private:
     SpriteTex* SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& keyOut);
     SpriteTex* MakeSpriteTexture(const Sprite::Data& data, const RasterKey& key, float scale);
     // The same from a raster made elsewhere (taken over, freed here).
+    // Keeps the rotated or tinted raster `s` (taken over, freed here; none
+    // remembers a failure) under `rk`.
+    RotatedTex* KeepRotated(const RotatedKey& rk, SDL_Surface* s);
     SpriteTex* TextureFromRaster(const Sprite::Data& data, const RasterKey& key,
                                  SDL_Surface* raster);
     // The key and scale of the step raster of `data` drawn into `dst`.

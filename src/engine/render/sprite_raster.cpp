@@ -77,6 +77,17 @@ SDL_Surface* Rasterise(const Sprite::Data& data, float s) {
     return out;
 }
 
+bool Opaque(const SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
 long long Count() {
     return g_rasters.load();
 }

@@ -21,6 +21,8 @@ void SizeAt(const Sprite::Data& data, float scale, int& w, int& h);
 // SVG rasters come from the raster cache on disk when it holds them, and
 // go into it when they are made.
 [[nodiscard]] SDL_Surface* Rasterise(const Sprite::Data& data, float scale);
+// Whether ARGB8888 `raster` has no see-through pixel (false when it cannot be read).
+[[nodiscard]] bool Opaque(const SDL_Surface* raster);
 // Rasters handed out so far in this process, made or read from disk (tests
 // check that caches hold).
 [[nodiscard]] long long Count();
