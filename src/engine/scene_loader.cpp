@@ -5,7 +5,10 @@
 //     "objects": [ OBJECT, ... ],        appended to the base's objects
 //     "overrides": { "Path/In/File": { "active": false, "position": [...],
 //                    "SomeComponent": { "field": value, ... } } } }
-// A template file (assets/templates/NAME.json) is one OBJECT.
+// A template file (assets/templates/NAME.json) is one OBJECT, or a variant of
+// another template:
+//   { "base": "OTHER", "overrides": { "Root/Path": { ... } } }   paths start
+//   with the base's root name; the same overrides as a scene's.
 // OBJECT:
 //   { "name": "Player", "tag": "Player", "layer": 0, "active": true,
 //     "position": [x, y, z], "rotation": degrees about z, "scale": [x, y, z],
@@ -184,6 +187,31 @@ std::optional<Json> SceneDescription(const Json& j, const std::string& origin, i
     }
     if (j.contains("overrides") && !ApplyOverrides(objects, j["overrides"], origin, error)) return std::nullopt;
     return objects;
+}
+// A template's object: its own, or its base's with the overrides applied.
+std::optional<Json> TemplateDescription(Json j, const std::string& origin, int depth, std::string& error) {
+    if (!j.is_object() || !j.contains("base")) return j;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "base" && it.key() != "overrides") {
+            error = origin + ": a template variant holds only \"base\" and \"overrides\", not \"" + it.key() + "\"";
+            return std::nullopt;
+        }
+    if (!j["base"].is_string() || !IsValidAssetName(j["base"].get<std::string>())) {
+        error = origin + ": \"base\" must name a template";
+        return std::nullopt;
+    }
+    if (depth >= kMaxBaseDepth) {
+        error = origin + ": template bases nest too deep (a cycle?)";
+        return std::nullopt;
+    }
+    const std::string rel = "templates/" + j["base"].get<std::string>() + ".json";
+    auto bj = ParseFile(rel, error);
+    if (!bj) return std::nullopt;
+    auto base = TemplateDescription(std::move(*bj), rel, depth + 1, error);
+    if (!base) return std::nullopt;
+    Json objects = Json::array({std::move(*base)});
+    if (j.contains("overrides") && !ApplyOverrides(objects, j["overrides"], origin, error)) return std::nullopt;
+    return std::move(objects[0]);
 }
 }  // namespace
 
@@ -460,7 +488,8 @@ GameObject* World::LoadTemplate(const std::string& assetPath) {
     }
     const std::string rel = "templates/" + assetPath + ".json";
     std::string error;
-    auto j = ParseFile(rel, error);
+    std::optional<Json> j = ParseFile(rel, error);
+    if (j) j = TemplateDescription(std::move(*j), rel, 0, error);
     if (!j) {
         Log::Error("template \"" + assetPath + "\" not loaded: " + error);
         return nullptr;

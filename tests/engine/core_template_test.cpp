@@ -173,4 +173,51 @@ TEST_F(CoreTemplate, FailedTemplateIsTriedAgain) {
     EXPECT_EQ(t->GetComponent<TestTuning>()->speed, 4);
 }
 
+// A variant names its base and overrides fields of its objects; everything
+// else, references into the copy included, is the base's. Broken variants say
+// what is wrong with them and load nothing.
+TEST_F(CoreTemplate, VariantIsItsBaseWithOverrides) {
+    const testsupport::TempDir dir("skyguard-assets");
+    const testsupport::AssetRootScope root(dir.String());
+    dir.Write("templates/test_turret_fast.json",
+              R"({"base":"test_turret","overrides":{"Turret":{"TestTuning":{"speed":9}},
+                  "Turret/Barrel":{"TestTuning":{"speed":7}},"Turret/Base":{"active":true}}})");
+    dir.Write("templates/test_turret_faster.json",
+              R"({"base":"test_turret_fast","overrides":{"Turret":{"TestTuning":{"text":"faster"}}}})");
+    for (const char* name : {"test_turret_fast", "test_turret_faster"}) {
+        SCOPED_TRACE(name);
+        GameObject* t = world.LoadTemplate(name);
+        ASSERT_NE(t, nullptr);
+        GameObject* copy = world.Instantiate(t);
+        auto* tune = copy->GetComponent<TestTuning>();
+        EXPECT_EQ(tune->speed, 9);
+        EXPECT_EQ(tune->list, (std::vector<int>{4, 5}));
+        EXPECT_EQ(tune->text, std::string(name) == "test_turret_fast" ? "turret" : "faster");
+        GameObject* barrel = copy->transform->Find("Barrel")->gameObject;
+        EXPECT_EQ(tune->target.get(), barrel);
+        EXPECT_EQ(barrel->GetComponent<TestTuning>()->speed, 7);
+        EXPECT_TRUE(copy->transform->Find("Base")->gameObject->ActiveSelf());
+    }
+    // The base itself is untouched by its variants.
+    EXPECT_EQ(world.LoadTemplate("test_turret")->GetComponent<TestTuning>()->speed, 3);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } broken[] = {
+        {R"({"base":"test_turret","name":"X"})", "a template variant holds only \"base\" and \"overrides\""},
+        {R"({"base":"../scenes/x"})", "\"base\" must name a template"},
+        {R"({"base":"test_no_such_template"})", "templates/test_no_such_template.json: not found"},
+        {R"({"base":"test_bad_variant"})", "template bases nest too deep"},
+        {R"({"base":"test_turret","overrides":{"Turret/Gun":{"active":false}}})", "overrides: no object \"Turret/Gun\""},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.text);
+        dir.Write("templates/test_bad_variant.json", c.text);
+        LogCapture log;
+        EXPECT_EQ(world.LoadTemplate("test_bad_variant"), nullptr);
+        EXPECT_TRUE(log.Contains(c.error, LogLevel::Error));
+    }
+}
+
 }  // namespace
