@@ -12,7 +12,7 @@
 template <class T>
 class Fields;
 
-// A scenery record: "level_1" names assets/data/levels/level_1.json,
+// A scenery record: "day" names assets/data/levels/day.json,
 //   {"skySprite": "sky", "backSprite": "mountains", "midSprite": "hills", "frontSprite": "ground_front"}
 class LevelData {
 public:

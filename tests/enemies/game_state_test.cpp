@@ -123,7 +123,7 @@ const char* kScenery = R"({"objects":[
      {"name":"B1","components":[{"type":"SpriteRenderer"}]},{"name":"B2","components":[{"type":"SpriteRenderer"}]},
      {"name":"M1","components":[{"type":"SpriteRenderer"}]},{"name":"M2","components":[{"type":"SpriteRenderer"}]},
      {"name":"F1","components":[{"type":"SpriteRenderer"}]},{"name":"F2","components":[{"type":"SpriteRenderer"}]}]},
-  {"name":"Game","components":[{"type":"Game","levelData":"level_1","backgroundController":"Background"}],
+  {"name":"Game","components":[{"type":"Game","levelData":"day","backgroundController":"Background"}],
    "active":false},
   {"name":"Init","components":[{"type":"InitState","game":"Game"}]}]})";
 
