@@ -216,7 +216,10 @@ def main():
         obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage",
                                "backButton": "GameController/HUD/ResultPanel/Box/NextButton"}]),
         spawner(),
-        obj("Game", None, [{"type": "Game", "levelData": "level_1", "backgroundController": "Background"}]),
+        obj("Game", None, [{"type": "Game", "levelData": "day", "backgroundController": "Background"}]),
+        # The scenery's loop; the sound switch mutes it with every other sound.
+        obj("Music", None, [{"type": "AudioSource", "clip": "music_day", "loop": True, "playOnAwake": True,
+                             "volume": 0.35}]),
     ]}
     with open(os.path.join(ROOT, "scenes", "LevelBase.json"), "w") as f:
         json.dump(scene, f, ensure_ascii=False, indent=1)

@@ -110,7 +110,13 @@ def services(back_scene, panels=(), back_button=None):
     if back_button:
         back["backButton"] = back_button
     return [obj("SDKManager", None, [{"type": "AdsMgr", "isEditor": False}]),
-            obj("BackKey", None, [back])]
+            obj("BackKey", None, [back]), music()]
+
+
+def music():
+    """The menus' own loop; the sound switch mutes it with every other sound."""
+    return obj("Music", None, [{"type": "AudioSource", "clip": "music_menu", "loop": True, "playOnAwake": True,
+                                "volume": 0.35}])
 
 
 def canvas(name, children, order=10):
