@@ -21,6 +21,7 @@
 #include <exception>
 #include <mutex>
 
+#include "engine/render/sprite_data.h"
 #include "engine/scheduler.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -483,7 +484,31 @@ void World::DispatchTriggerEnter(GameObject* self, Collider2D& other) {
     }
 }
 
+WorldCensus World::Census() const {
+    WorldCensus c;
+    c.objects = objects_.size() + graveyard_.size();
+    c.components = behaviours_.size();
+    c.routines = routines_.size();
+    c.scheduledCalls = invokes_.size() + removals_.size();
+    c.textures = LoadedSpriteCount();
+    for (auto& s : systems_) s->Count(c);
+    return c;
+}
+
+int World::AddInputSource(std::function<void(World&)> fn) {
+    inputSources_.emplace_back(nextListenerId_, std::move(fn));
+    return nextListenerId_++;
+}
+
+void World::RemoveInputSource(int id) {
+    std::erase_if(inputSources_, [id](auto& p) { return p.first == id; });
+}
+
 void World::Frame(float dt) {
+    if (!inputSources_.empty()) {
+        auto sources = inputSources_;  // a source may remove itself
+        for (auto& [id, fn] : sources) fn(*this);
+    }
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     auto& t = timing_;
     t.unscaledDeltaTime = dt;

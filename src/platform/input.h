@@ -2,6 +2,7 @@
 // gamepad sticks. Positions are game-view pixels, origin bottom-left, y up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,22 @@ struct Pointer {
 [[nodiscard]] const std::vector<Pointer>& Pointers();
 }  // namespace Input
 
+// One feed of input, as an observer of the feed sees it.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, GamepadLeft, GamepadRight };
+    Kind kind = Kind::PointerDown;
+    int id = 0;   // the pointer
+    Vec2 value;   // the pointer's position, or the gamepad stick's tilt
+    Key key = Key::A;
+};
+
 // Fed by the window driver and the automation protocol.
 namespace InputFeed {
+// Sees every feed below as it is made (a recorder); none to stop. The
+// observer must not feed input itself.
+void SetObserver(std::function<void(const InputEvent&)> observer);
+// Feeds one event as the function of its kind would.
+void Feed(const InputEvent& e);
 void PointerDown(int id, Vec2 pos);
 void PointerMove(int id, Vec2 pos);
 void PointerUp(int id, Vec2 pos);

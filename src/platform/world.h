@@ -17,6 +17,20 @@
 
 class CopyContext;
 
+// What a world holds at a moment: the soak checks that these come back to
+// where they were after every scene load.
+struct WorldCensus {
+    std::size_t objects = 0;         // live and removed-but-not-freed scene objects
+    std::size_t components = 0;      // live components
+    std::size_t routines = 0;        // timed routines
+    std::size_t scheduledCalls = 0;  // delayed and repeating calls, and timed removals
+    std::size_t bodies = 0;          // physics bodies
+    std::size_t textures = 0;        // sprites loaded (each one picture, rasterised once)
+    std::size_t sounds = 0;          // sound clips loaded, and voices sounding
+    std::size_t tweens = 0;          // tweens running
+    bool operator==(const WorldCensus&) const = default;
+};
+
 // Engine subsystems (physics, interface events, tweens) hook into fixed
 // stages of the frame; see World::Frame for the order.
 class EngineSystem {
@@ -27,6 +41,8 @@ public:
     virtual void PhysicsStep(World&, float /*step*/) {}
     virtual void LateFrame(World&, float /*dt*/, float /*unscaledDt*/) {}
     virtual void SceneUnloaded(World&) {}
+    // Adds what the subsystem holds to the world's census.
+    virtual void Count(WorldCensus&) const {}
 };
 
 class World {
@@ -86,6 +102,14 @@ public:
     // ---- the frame
     // Runs one frame of `dt` seconds of real time (see the order in world.cpp).
     void Frame(float dt);
+    // Input sources are called at the start of every frame, before its time
+    // advances and before any of its stages, where the drivers feed what the
+    // platform reported between two frames: a bot's fingers, a replay's events.
+    int AddInputSource(std::function<void(World&)> fn);
+    void RemoveInputSource(int id);
+    // A frame's stages are running (components' hooks, routines, calls).
+    [[nodiscard]] bool InFrame() const { return inFrame_; }
+    [[nodiscard]] WorldCensus Census() const;
     [[nodiscard]] FrameTiming& Timing() { return timing_; }
     [[nodiscard]] const FrameTiming& Timing() const { return timing_; }
     HostMessageQueue& HostMessages() { return hostMessages_; }
@@ -178,6 +202,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::pair<std::string, GameObject*>> templates_;
     std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneLoadedListeners_;
+    std::vector<std::pair<int, std::function<void(World&)>>> inputSources_;
     int nextListenerId_ = 1;
     std::uint64_t nextId_ = 1;
     RoutineEntry* runningRoutine_ = nullptr;

@@ -167,6 +167,8 @@ public:
         for (auto& v : voices_) Halt(v);
     }
 
+    void Count(WorldCensus& c) const override { c.sounds += ClipCache().size() + voices_.size(); }
+
     void LateFrame(World& w, float, float) override {
         const double now = w.Timing().unscaledTime;
         std::erase_if(voices_, [&](Voice& v) {

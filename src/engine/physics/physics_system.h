@@ -32,6 +32,7 @@ public:
     ~PhysicsSystem2D() override;
 
     void PhysicsStep(World& world, float step) override;
+    void Count(WorldCensus& c) const override { c.bodies += bodies_.size(); }
 
     // Entry points of the components.
     void AddBody(Rigidbody2D& rb);

@@ -55,6 +55,15 @@ Cache& TheCache() {
     return c;
 }
 
+}  // namespace
+
+std::size_t LoadedSpriteCount() {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.mutex);
+    return c.byPath.size();
+}
+
+namespace {
 std::shared_ptr<const Sprite::Data> LoadData(const std::string& path) {
     if (path.empty() || !Assets::IsSafeRelativePath(path)) {
         Log::Error("sprite \"" + path.substr(0, 128) + "\": not a valid asset path");

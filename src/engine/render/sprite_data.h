@@ -23,3 +23,6 @@ struct Sprite::Data {
 bool ParseSvgSize(const std::string& text, Vec2& size);
 // Size of a PNG from its header; false when it is not a PNG.
 bool ParsePngSize(const std::string& bytes, Vec2& size);
+
+// Sprites loaded so far in the run (each is loaded once per path).
+[[nodiscard]] std::size_t LoadedSpriteCount();

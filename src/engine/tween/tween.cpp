@@ -137,6 +137,8 @@ public:
         s.added.clear();
     }
 
+    void Count(WorldCensus& c) const override { c.tweens += state->entries.size() + state->added.size(); }
+
     void SceneUnloaded(World&) override {
         for (auto* list : {&state->entries, &state->added})
             for (auto& e : *list)

@@ -31,6 +31,15 @@ State& S() {
     return s;
 }
 
+std::function<void(const InputEvent&)>& Observer() {
+    static std::function<void(const InputEvent&)> o;
+    return o;
+}
+
+void Tell(InputEvent::Kind kind, int id, Vec2 value, Key key = Key::A) {
+    if (auto& o = Observer()) o(InputEvent{kind, id, value, key});
+}
+
 std::int64_t FrameNow() {
     World* w = World::Current();
     return w ? w->Timing().frameCount : 0;
@@ -144,8 +153,26 @@ const std::vector<Pointer>& Pointers() {
 
 namespace InputFeed {
 
+void SetObserver(std::function<void(const InputEvent&)> observer) {
+    Observer() = std::move(observer);
+}
+
+void Feed(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::PointerDown: PointerDown(e.id, e.value); break;
+        case K::PointerMove: PointerMove(e.id, e.value); break;
+        case K::PointerUp: PointerUp(e.id, e.value); break;
+        case K::KeyDown: KeyDown(e.key); break;
+        case K::KeyUp: KeyUp(e.key); break;
+        case K::GamepadLeft: SetGamepadLeft(e.value); break;
+        case K::GamepadRight: SetGamepadRight(e.value); break;
+    }
+}
+
 void PointerDown(int id, Vec2 pos) {
     if (id < 0 || !Finite(pos)) return;
+    Tell(InputEvent::Kind::PointerDown, id, pos);
     Age();
     auto& s = S();
     Input::Pointer* p = FindPointer(id);
@@ -167,6 +194,7 @@ void PointerDown(int id, Vec2 pos) {
 
 void PointerMove(int id, Vec2 pos) {
     if (id < 0 || !Finite(pos)) return;
+    Tell(InputEvent::Kind::PointerMove, id, pos);
     auto& s = S();
     if (Input::Pointer* p = FindPointer(id)) {
         p->position = pos;
@@ -180,6 +208,7 @@ void PointerMove(int id, Vec2 pos) {
 }
 
 void PointerUp(int id, Vec2 pos) {
+    Tell(InputEvent::Kind::PointerUp, id, pos);
     Age();
     auto& s = S();
     Input::Pointer* p = FindPointer(id);
@@ -193,6 +222,7 @@ void PointerUp(int id, Vec2 pos) {
 
 void KeyDown(Key k) {
     if (!ValidKey(k)) return;
+    Tell(InputEvent::Kind::KeyDown, 0, {}, k);
     Age();
     auto& s = S();
     auto i = static_cast<std::size_t>(k);
@@ -202,14 +232,18 @@ void KeyDown(Key k) {
 }
 
 void KeyUp(Key k) {
-    if (ValidKey(k)) S().held[static_cast<std::size_t>(k)] = false;
+    if (!ValidKey(k)) return;
+    Tell(InputEvent::Kind::KeyUp, 0, {}, k);
+    S().held[static_cast<std::size_t>(k)] = false;
 }
 
 void SetGamepadLeft(Vec2 v) {
+    if (Finite(v)) Tell(InputEvent::Kind::GamepadLeft, 0, v);
     if (Finite(v)) S().padLeft = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
 }
 
 void SetGamepadRight(Vec2 v) {
+    if (Finite(v)) Tell(InputEvent::Kind::GamepadRight, 0, v);
     if (Finite(v)) S().padRight = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
 }
 
