@@ -1,0 +1,356 @@
+#include "autoplay/replay.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "foundation/prefs_keys.h"
+#include "match/game_controller.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+
+using Json = nlohmann::json;
+
+namespace Replay {
+namespace {
+constexpr std::string_view kProgressKeys[] = {PrefsKeys::kStars, PrefsKeys::kLevel, PrefsKeys::kDamage,
+                                              PrefsKeys::kHp,    PrefsKeys::kLaser, PrefsKeys::kGuns,
+                                              PrefsKeys::kMissiles};
+
+struct EventKindName {
+    InputEvent::Kind kind;
+    const char* name;
+};
+constexpr EventKindName kEventKinds[] = {
+    {InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerMove, "move"},
+    {InputEvent::Kind::PointerUp, "up"},     {InputEvent::Kind::KeyDown, "keydown"},
+    {InputEvent::Kind::KeyUp, "keyup"},      {InputEvent::Kind::GamepadLeft, "padleft"},
+    {InputEvent::Kind::GamepadRight, "padright"},
+};
+
+bool IsKeyEvent(InputEvent::Kind k) {
+    return k == InputEvent::Kind::KeyDown || k == InputEvent::Kind::KeyUp;
+}
+
+// FNV-1a over the bytes of what the digest covers.
+class DigestHash {
+public:
+    void Bytes(const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 0x100000001b3ULL;
+    }
+    void Float(float v) { Int(std::bit_cast<std::uint32_t>(v)); }
+    void Int(std::int64_t v) { Bytes(&v, sizeof v); }
+    void Text(const std::string& s) { Bytes(s.data(), s.size()); }
+    [[nodiscard]] std::uint64_t Value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+void HashObjectTree(DigestHash& h, const GameObject* o) {
+    h.Text(o->name);
+    h.Int(o->ActiveSelf() ? 1 : 0);
+    const Transform* t = o->transform;
+    h.Float(t->localPosition.x);
+    h.Float(t->localPosition.y);
+    h.Float(t->localRotation.ZAngle());
+    h.Float(t->localScale.x);
+    for (const Transform* c : t->Children()) HashObjectTree(h, c->gameObject);
+}
+
+std::string HexDigits(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string ReplayFloatText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+GameController* LevelController(World& w) {
+    GameObject* o = w.Find("GameController");
+    return o ? o->GetComponent<GameController>() : nullptr;
+}
+
+bool FiniteValue(float v) {
+    return std::isfinite(v);
+}
+}  // namespace
+
+std::uint64_t Digest(World& world) {
+    DigestHash h;
+    for (const GameObject* r : world.Roots()) HashObjectTree(h, r);
+    if (PlayerController* tank = PlayerController::Instance.get()) h.Int(tank->HP);
+    if (GameController* gc = LevelController(world)) {
+        h.Int(gc->score);
+        h.Int(gc->star);
+        h.Float(gc->curentTime);
+        h.Int(gc->end ? 1 : 0);
+    }
+    return h.Value();
+}
+
+Outcome OutcomeOf(World& world) {
+    Outcome o;
+    if (GameController* gc = LevelController(world)) {
+        o.score = gc->score;
+        o.stars = gc->star;
+        if (gc->end) {
+            PlayerController* tank = PlayerController::Instance.get();
+            o.result = tank && tank->gameObject->ActiveInHierarchy() ? "won" : "lost";
+        }
+    }
+    if (PlayerController* tank = PlayerController::Instance.get()) {
+        o.x = tank->transform->Position().x;
+        o.y = tank->transform->Position().y;
+    }
+    return o;
+}
+
+std::string Describe(const Outcome& o) {
+    return std::to_string(o.frames) + " frames, score " + std::to_string(o.score) + ", stars " +
+           std::to_string(o.stars) + ", " + o.result + ", tank at (" + ReplayFloatText(o.x) + ", " + ReplayFloatText(o.y) + ")";
+}
+
+std::map<std::string, std::int32_t> SavedProgress() {
+    std::map<std::string, std::int32_t> out;
+    for (std::string_view k : kProgressKeys)
+        if (PrefsStore::HasKey(k)) out[std::string(k)] = PrefsStore::GetInt(k);
+    return out;
+}
+
+// ------------------------------------------------------------------ recorder
+
+Recorder::~Recorder() {
+    if (world_) {
+        InputFeed::SetObserver(nullptr);
+        world_->RemoveInputSource(source_);
+    }
+}
+
+bool Recorder::Open(const std::string& path, const Header& header, std::string& error) {
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        error = "record " + path + ": cannot write the file";
+        return false;
+    }
+    Json h{{"replay", kFormat}, {"scene", header.scene}, {"seed", header.seed}, {"clock", header.clock}};
+    h["prefs"] = Json::object();
+    for (auto& [k, v] : header.prefs) h["prefs"][k] = v;
+    out_ << h.dump() << '\n';
+    return true;
+}
+
+void Recorder::Attach(World& world) {
+    world_ = &world;
+    base_ = world.Timing().frameCount;
+    written_ = 0;
+    source_ = world.AddInputSource([this](World& w) { Flush(w); });
+    InputFeed::SetObserver([this](const InputEvent& e) { OnInput(e); });
+}
+
+std::int64_t Recorder::Ran(const World& world) const {
+    return world.Timing().frameCount - base_;
+}
+
+// What came in from outside between two frames belongs to the frame that
+// runs next; what the game's own components feed during a frame (the desktop
+// controls' gamepad finger) follows from that and is not recorded.
+void Recorder::OnInput(const InputEvent& e) {
+    if (!world_ || world_->InFrame()) return;
+    Flush(*world_);
+    Json j{{"f", Ran(*world_) + 1}};
+    for (const EventKindName& k : kEventKinds)
+        if (k.kind == e.kind) j["e"] = k.name;
+    if (IsKeyEvent(e.kind)) {
+        j["key"] = static_cast<int>(e.key);
+    } else {
+        if (e.kind != InputEvent::Kind::GamepadLeft && e.kind != InputEvent::Kind::GamepadRight) j["id"] = e.id;
+        j["x"] = e.value.x;
+        j["y"] = e.value.y;
+    }
+    out_ << j.dump() << '\n';
+}
+
+void Recorder::Flush(World& world) {
+    const std::int64_t ran = Ran(world);
+    if (ran <= written_) return;
+    written_ = ran;
+    Json j{{"f", ran}, {"dt", world.Timing().unscaledDeltaTime}, {"h", HexDigits(Digest(world))}};
+    out_ << j.dump() << '\n';
+}
+
+void Recorder::Finish(World& world) {
+    if (!world_) return;
+    Flush(world);
+    InputFeed::SetObserver(nullptr);
+    world.RemoveInputSource(source_);
+    world_ = nullptr;
+    Outcome o = OutcomeOf(world);
+    o.frames = written_;
+    out_ << Json{{"end", {{"frames", o.frames}, {"score", o.score}, {"stars", o.stars}, {"result", o.result},
+                          {"x", o.x}, {"y", o.y}}}}
+                .dump()
+         << '\n';
+    out_.flush();
+    Log::Info("record: " + Describe(o));
+}
+
+// -------------------------------------------------------------------- player
+
+Player::~Player() {
+    if (world_) world_->RemoveInputSource(source_);
+}
+
+bool Player::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "replay " + path + ": not a readable file";
+        return false;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxFileBytes) {
+        error = "replay " + path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::int64_t n = 0;
+    bool headerSeen = false, endSeen = false;
+    std::vector<InputEvent> pending;
+    std::int64_t pendingFrame = 0;
+    auto fail = [&](const std::string& why) {
+        error = "replay " + path + ": line " + std::to_string(n) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.size() > kMaxLineBytes) return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        if (line.empty()) continue;
+        if (endSeen) return fail("nothing may follow the end");
+        std::string why;
+        auto j = JsonRecord::ParseText<Json>(line, 4, &why);
+        if (!j) return fail(why);
+        if (!j->is_object()) return fail("expected an object");
+        try {
+            if (!headerSeen) {
+                if (!j->contains("replay") || (*j)["replay"] != kFormat)
+                    return fail("not a replay of format " + std::to_string(kFormat));
+                header_.scene = j->at("scene").get<std::string>();
+                header_.seed = j->at("seed").get<std::uint64_t>();
+                header_.clock = j->at("clock").get<std::uint64_t>();
+                for (auto& [k, v] : j->at("prefs").items()) {
+                    if (std::find(std::begin(kProgressKeys), std::end(kProgressKeys), k) == std::end(kProgressKeys))
+                        return fail("\"" + k + "\" is not a key of the saved progress");
+                    header_.prefs[k] = v.get<std::int32_t>();
+                }
+                headerSeen = true;
+                continue;
+            }
+            if (j->contains("end")) {
+                const Json& e = (*j)["end"];
+                end_.frames = e.at("frames").get<std::int64_t>();
+                end_.score = e.at("score").get<std::int32_t>();
+                end_.stars = e.at("stars").get<std::int32_t>();
+                end_.result = e.at("result").get<std::string>();
+                end_.x = e.at("x").get<float>();
+                end_.y = e.at("y").get<float>();
+                if (end_.frames != Frames()) return fail("the end counts " + std::to_string(end_.frames) +
+                                                         " frames, the file holds " + std::to_string(Frames()));
+                endSeen = true;
+                continue;
+            }
+            const std::int64_t f = j->at("f").get<std::int64_t>();
+            if (j->contains("h")) {
+                if (f != Frames() + 1) return fail("frame " + std::to_string(f) + " out of order");
+                if (!pending.empty() && pendingFrame != f) return fail("events for another frame");
+                Frame fr;
+                fr.dt = j->at("dt").get<float>();
+                if (!FiniteValue(fr.dt) || fr.dt < 0 || fr.dt > 1) return fail("a frame time out of range");
+                const std::string hex = j->at("h").get<std::string>();
+                std::size_t used = 0;
+                fr.digest = std::stoull(hex, &used, 16);
+                if (used != hex.size() || hex.size() != 16) return fail("a digest is 16 hexadecimal digits");
+                fr.events = std::move(pending);
+                pending.clear();
+                frames_.push_back(std::move(fr));
+                continue;
+            }
+            if (f != Frames() + 1) return fail("an event for frame " + std::to_string(f) + " out of order");
+            InputEvent ev;
+            const std::string kind = j->at("e").get<std::string>();
+            const EventKindName* k = std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
+                                             [&](const EventKindName& x) { return kind == x.name; });
+            if (k == std::end(kEventKinds)) return fail("unknown event \"" + kind + "\"");
+            ev.kind = k->kind;
+            if (IsKeyEvent(ev.kind)) {
+                const int key = j->at("key").get<int>();
+                if (key < 0 || key >= static_cast<int>(Key::Count)) return fail("unknown key " + std::to_string(key));
+                ev.key = static_cast<Key>(key);
+            } else {
+                ev.id = j->value("id", 0);
+                ev.value = {j->at("x").get<float>(), j->at("y").get<float>()};
+                if (!FiniteValue(ev.value.x) || !FiniteValue(ev.value.y) || std::abs(ev.value.x) > 1e6f ||
+                    std::abs(ev.value.y) > 1e6f || ev.id < 0 || ev.id > 1000000)
+                    return fail("an event's position or pointer out of range");
+            }
+            pending.push_back(ev);
+            pendingFrame = f;
+        } catch (const std::exception& e) {
+            return fail(std::string("a field is missing or of the wrong type (") + JsonRecord::ErrorText(e) + ")");
+        }
+    }
+    if (!headerSeen) return fail("no header");
+    if (!endSeen) return fail("the recording has no end (was it cut short?)");
+    return true;
+}
+
+void Player::Attach(World& world) {
+    world_ = &world;
+    next_ = 1;
+    diverged_ = 0;
+    source_ = world.AddInputSource([this](World& w) { FrameStart(w); });
+}
+
+void Player::Check(World& world, std::int64_t frame) {
+    if (diverged_ || frame < 1 || frame > Frames()) return;
+    if (Digest(world) != frames_[static_cast<std::size_t>(frame - 1)].digest) {
+        diverged_ = frame;
+        Log::Error("replay: diverged at frame " + std::to_string(frame));
+    }
+}
+
+void Player::FrameStart(World& world) {
+    Check(world, next_ - 1);
+    if (next_ <= Frames())
+        for (const InputEvent& e : frames_[static_cast<std::size_t>(next_ - 1)].events) InputFeed::Feed(e);
+    ++next_;
+}
+
+bool Player::Finish(World& world) {
+    if (world_) {
+        world.RemoveInputSource(source_);
+        world_ = nullptr;
+    }
+    const std::int64_t ran = next_ - 1;
+    Check(world, ran);
+    Outcome o = OutcomeOf(world);
+    o.frames = ran;
+    if (!diverged_ && !(o == end_)) {
+        diverged_ = ran;
+        Log::Error("replay: diverged at frame " + std::to_string(ran) + ": the run ended " + Describe(o) +
+                   ", the recording " + Describe(end_));
+    }
+    if (!diverged_) Log::Info("replay: matched, " + Describe(o));
+    return diverged_ == 0;
+}
+}  // namespace Replay
