@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "autoplay/autoplay.h"
+
 namespace {
 bool ToInt(const std::string& s, int& out, int lo, int hi) {
     int v = 0;
@@ -25,6 +27,11 @@ const char* UsageText() {
            "  --channel NAME          distribution channel the desktop host reports (default desktop)\n"
            "  --ads live|nofill       simulated ads: shown, or every request fails\n"
            "  --package ID            the app's package identifier\n"
+           "  --autoplay              the bot plays the scene through the sticks (headless: until the level ends)\n"
+           "  --skill weak|strong|X   the bot's skill, X from 0 (weak) to 1 (strong; the default)\n"
+           "  --soak N                headless: the bot through N levels in one run, checking for leaks\n"
+           "  --record FILE           write a replay of the run (seed, clock, every input event)\n"
+           "  --replay FILE           play a replay back and check it frame by frame\n"
            "  --seed N                seed of the shared random generator; its clock stands at N ms\n";
 }
 
@@ -89,6 +96,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--skill") {
+            if (!value(v) || !Autoplay::ParseSkill(v, o.skill, error)) {
+                if (error.empty()) error = "--skill needs a value";
+                return std::nullopt;
+            }
+        } else if (a == "--soak") {
+            if (!value(v) || !ToInt(v, o.soak, 1, 100000)) {
+                error = "--soak needs a number of levels";
+                return std::nullopt;
+            }
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;
@@ -96,6 +119,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (!o.replay.empty() && (!o.record.empty() || o.autoplay || o.automation || !o.screenshot.empty() ||
+                              !o.scene.empty() || o.seed || !o.dataDir.empty())) {
+        error = "--replay takes its scene, seed and saved progress from the file: use it alone (with --headless)";
+        return std::nullopt;
+    }
+    if (o.soak > 0 && (o.automation || !o.screenshot.empty() || !o.record.empty() || !o.scene.empty())) {
+        error = "--soak runs alone, headless";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && (o.automation || !o.screenshot.empty())) {
+        error = "--record works in the window or headless";
+        return std::nullopt;
     }
     if (o.screenshotEvery > 0 && o.screenshot.empty()) {
         error = "--screenshot-every needs --screenshot FILE.png";

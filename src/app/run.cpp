@@ -1,7 +1,14 @@
 // Service set-up and the headless mode.
 #include "app/run.h"
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
 #include "app/identity.h"
+#include "autoplay/autoplay.h"
+#include "autoplay/replay.h"
 #include "app/start_checks.h"
 #include "engine/render/raster_cache.h"
 #include "platform/app.h"
@@ -14,12 +21,71 @@
 #include "host/desktop_host.h"
 #endif
 
+namespace {
+// A bot left to play headless stops when the level has ended, or after this
+// many frames (20 minutes of play).
+constexpr int kAutoplayFrames = 20 * 60 * 60;
+
+bool LevelEnded(World& world) {
+    return Replay::OutcomeOf(world).result != "none";
+}
+
+// The whole run from the replay's first frame to its last, with the frame
+// times it was recorded with; 0 when it matched, 3 when it diverged.
+int RunReplayHeadless(World& world, Replay::Player& player) {
+    if (!world.LoadSceneNow(player.GetHeader().scene)) return 1;
+    player.Attach(world);
+    for (std::int64_t n = 1; n <= player.Frames() && !world.QuitRequested(); ++n) {
+        world.Frame(player.FrameTime(n));
+        InputFeed::EndFrame();
+    }
+    const bool matched = player.Finish(world);
+    world.NotifyApplicationQuit();
+    return matched ? 0 : 3;
+}
+
+// A replay plays in a folder of its own, made for it and removed after it,
+// with the saved progress it was recorded with.
+class ReplayData {
+public:
+    explicit ReplayData(const Replay::Header& h)
+        : dir_(std::filesystem::temp_directory_path() / ("skyguard-replay-" + std::to_string(::getpid()))) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        std::filesystem::create_directories(dir_, ec);
+        PrefsStore::Open(dir_.string());
+        for (auto& [k, v] : h.prefs) PrefsStore::SetInt(k, v);
+    }
+    ~ReplayData() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+}  // namespace
+
 int RunHeadless(World& world, const Options& opts) {
     const std::string scene = opts.scene.empty() ? kStartScene : opts.scene;
     if (!world.LoadSceneNow(scene)) return 1;
     HeadlessDriver driver(world);
-    int frames = opts.frames < 0 ? 600 : opts.frames;
-    int ran = driver.Run(frames);
+    int ran = 0;
+    if (opts.autoplay && opts.frames < 0) {
+        while (ran < kAutoplayFrames && !LevelEnded(world) && !world.QuitRequested()) {
+            driver.Step();
+            ++ran;
+        }
+    } else {
+        ran = driver.Run(opts.frames < 0 ? 600 : opts.frames);
+    }
+    if (opts.autoplay) {
+        Replay::Outcome o = Replay::OutcomeOf(world);
+        Log::Info("autoplay: \"" + scene + "\" " + o.result + " after " + std::to_string(ran) + " frames (" +
+                  std::to_string(ran * driver.FrameTime()) + " s), score " + std::to_string(o.score) + ", stars " +
+                  std::to_string(o.stars) + ", time " +
+                  std::to_string(world.Timing().time));
+    }
     world.NotifyApplicationQuit();
     Log::Info("headless: ran " + std::to_string(ran) + " frames of \"" + scene + "\"");
     return 0;
@@ -34,19 +100,39 @@ int RunProgram(const Options& opts) {
         return 1;
     }
     if (!opts.package.empty()) Application::SetIdentifier(opts.package);
-    if (opts.seed) {
-        // A repeatable run: the generator starts from the seed, and the clock
-        // it is reseeded from (the wave spawner does when it starts) stands
-        // still at the seed's milliseconds.
-        const std::uint64_t seed = *opts.seed;
-        Random::InitState(seed);
-        Random::SetClock([seed] { return seed; });
+    // A replay brings its own start: the seed, the clock, the saved progress.
+    std::unique_ptr<Replay::Player> player;
+    std::unique_ptr<ReplayData> replayData;
+    if (!opts.replay.empty()) {
+        player = std::make_unique<Replay::Player>();
+        if (!player->Load(opts.replay, error) || !CheckScene(player->GetHeader().scene, error)) {
+            Log::Error(error);
+            return 2;
+        }
     }
-    const std::string dataDir = opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
-    PrefsStore::Open(dataDir);
-    // Scenery rasters are kept beside the saved progress, so a start reads them
-    // instead of rasterising the art again.
-    RasterCache::SetFolder(dataDir + "/raster-cache");
+    bool seeded = opts.seed.has_value() || player;
+    std::uint64_t seed = player ? player->GetHeader().seed : opts.seed.value_or(0);
+    if (!seeded && !opts.record.empty()) {  // a recorded run needs a seed of its own
+        seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000;
+        seeded = true;
+    }
+    // A repeatable run: the generator starts from the seed, and the clock it
+    // is reseeded from (the wave spawner does when it starts) stands still at
+    // the seed's milliseconds, or at the recorded clock.
+    const std::uint64_t clock = player ? player->GetHeader().clock : seed;
+    if (seeded) {
+        Random::InitState(seed);
+        Random::SetClock([clock] { return clock; });
+    }
+    if (player) {
+        replayData = std::make_unique<ReplayData>(player->GetHeader());
+    } else {
+        const std::string dataDir = opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
+        PrefsStore::Open(dataDir);
+        // Scenery rasters are kept beside the saved progress, so a start reads them
+        // instead of rasterising the art again.
+        RasterCache::SetFolder(dataDir + "/raster-cache");
+    }
 #ifndef __ANDROID__
     // The desktop host stands in for the Android host: its channel and ad fill.
     DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
@@ -62,10 +148,35 @@ int RunProgram(const Options& opts) {
         });
 #endif
     const bool offscreen = !opts.screenshot.empty();
-    Application::SetHeadless(opts.headless || opts.automation || offscreen);
+    Application::SetHeadless(opts.headless || opts.automation || offscreen || opts.soak > 0);
     World world;
-    if (opts.automation) return RunAutomation(world, opts);
-    if (offscreen) return RunOffscreen(world, opts);
-    if (opts.headless) return RunHeadless(world, opts);
-    return RunWindow(world, opts);
+    if (opts.soak > 0) return RunSoak(world, opts);
+    if (player) return opts.headless ? RunReplayHeadless(world, *player) : RunWindowReplay(world, opts, *player);
+    if (opts.autoplay) Autoplay::Start(world, opts.skill);
+    Replay::Recorder recorder;
+    if (!opts.record.empty()) {
+        Replay::Header h{opts.scene.empty() ? kStartScene : opts.scene, seed, clock,
+                         Replay::SavedProgress()};
+        if (!recorder.Open(opts.record, h, error)) {
+            Log::Error(error);
+            return 2;
+        }
+        // The first scene loads before the recording's first frame; so does the replay's.
+        world.AddSceneLoadedListener([&recorder, &world, once = true](const std::string&) mutable {
+            if (once) recorder.Attach(world);
+            once = false;
+        });
+    }
+    int code = 0;
+    if (opts.automation)
+        code = RunAutomation(world, opts);
+    else if (offscreen)
+        code = RunOffscreen(world, opts);
+    else if (opts.headless)
+        code = RunHeadless(world, opts);
+    else
+        code = RunWindow(world, opts);
+    if (!opts.record.empty()) recorder.Finish(world);
+    Autoplay::Stop();
+    return code;
 }

@@ -9,6 +9,7 @@
 #include "app/identity.h"
 #include "app/pause_overlay.h"
 #include "app/run.h"
+#include "autoplay/replay.h"
 #include "engine/render/game_window.h"
 #include "platform/app.h"
 #include "platform/input.h"
@@ -25,7 +26,10 @@ int Quit(World& world) {
 }
 }  // namespace
 
-int RunWindow(World& world, const Options& opts) {
+namespace {
+// The window's loop. A replay gives each frame its recorded length (and says
+// when it has no more); otherwise a frame is as long as real time says.
+int Loop(World& world, const Options& opts, const std::string& scene, Replay::Player* replay) {
     using Clock = std::chrono::steady_clock;
     GameWindow window;
     std::string error;
@@ -33,8 +37,9 @@ int RunWindow(World& world, const Options& opts) {
         Log::Error(error);
         return 1;
     }
-    const std::string scene = opts.scene.empty() ? kStartScene : opts.scene;
     if (!world.LoadSceneNow(scene)) return 1;
+    if (replay) replay->Attach(world);
+    std::int64_t replayed = 0;
 
     bool paused = false;
     int frames = 0;
@@ -60,6 +65,10 @@ int RunWindow(World& world, const Options& opts) {
         float dt = std::chrono::duration<float>(frameStart - last).count();
         dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
         last = frameStart;
+        if (replay) {
+            if (replayed >= replay->Frames()) return replay->Finish(world) ? Quit(world) : (Quit(world), 3);
+            dt = replay->FrameTime(++replayed);
+        }
         world.Frame(dt);
         InputFeed::EndFrame();
         if (world.QuitRequested()) return Quit(world);
@@ -68,4 +77,13 @@ int RunWindow(World& world, const Options& opts) {
         const auto due = frameStart + std::chrono::microseconds(1000000 / fps());
         if (Clock::now() < due) std::this_thread::sleep_until(due);
     }
+}
+}  // namespace
+
+int RunWindow(World& world, const Options& opts) {
+    return Loop(world, opts, opts.scene.empty() ? kStartScene : opts.scene, nullptr);
+}
+
+int RunWindowReplay(World& world, const Options& opts, Replay::Player& player) {
+    return Loop(world, opts, player.GetHeader().scene, &player);
 }

@@ -1,0 +1,91 @@
+// The soak: the bot plays level after level in one process, with a scene load
+// between each two, while the census of the world (objects, components,
+// bodies, routines, scheduled calls, sprites, sounds, tweens) is checked to
+// come back to where it stood after the same scene's earlier loads. It ends
+// with the frame-time distribution of the whole run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "app/run.h"
+#include "autoplay/autoplay.h"
+#include "autoplay/replay.h"
+#include "platform/app.h"
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace {
+constexpr int kSoakLevelFrames = 90 * 60;  // a level the bot neither wins nor loses in 90 s is left
+constexpr float kSoakFrameTime = 1.0f / 60;
+
+std::string CensusText(const WorldCensus& c) {
+    return "objects " + std::to_string(c.objects) + ", components " + std::to_string(c.components) + ", bodies " +
+           std::to_string(c.bodies) + ", routines " + std::to_string(c.routines) + ", scheduled calls " +
+           std::to_string(c.scheduledCalls) + ", textures " + std::to_string(c.textures) + ", sounds " +
+           std::to_string(c.sounds) + ", tweens " + std::to_string(c.tweens);
+}
+
+int LevelCount() {
+    int n = 0;
+    while (n < 1000 && Assets::Find("scenes/Scene_" + std::to_string(n + 1) + ".json")) ++n;
+    return n;
+}
+
+double Percentile(std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+}  // namespace
+
+int RunSoak(World& world, const Options& opts) {
+    const int levels = LevelCount();
+    if (levels == 0) {
+        Log::Error("soak: no level scenes (scenes/Scene_1.json) were found");
+        return 1;
+    }
+    Autoplay::Start(world, opts.skill);
+    std::map<std::string, WorldCensus> baseline;  // each scene's census right after its last load
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<std::size_t>(opts.soak) * kSoakLevelFrames);
+    int mismatches = 0, won = 0;
+    for (int k = 0; k < opts.soak; ++k) {
+        const std::string scene = "Scene_" + std::to_string(k % levels + 1);
+        if (!world.LoadSceneNow(scene)) return 1;
+        const WorldCensus now = world.Census();
+        // A level's first visit may load sprites and sounds no level before it
+        // used; from its second visit on everything must stand where it stood.
+        if (auto it = baseline.find(scene); it != baseline.end() && !(it->second == now)) {
+            Log::Error("soak: after load " + std::to_string(k + 1) + " of \"" + scene + "\": " + CensusText(now) +
+                       "; the last load of it: " + CensusText(it->second));
+            ++mismatches;
+        }
+        baseline[scene] = now;
+        int f = 0;
+        for (; f < kSoakLevelFrames && Replay::OutcomeOf(world).result == "none" && !world.QuitRequested(); ++f) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world.Frame(kSoakFrameTime);
+            InputFeed::EndFrame();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        const Replay::Outcome o = Replay::OutcomeOf(world);
+        if (o.result == "won") ++won;
+        Log::Info("soak: level " + std::to_string(k + 1) + " \"" + scene + "\" " + o.result + " after " +
+                  std::to_string(f) + " frames; " + CensusText(now));
+    }
+    Autoplay::Stop();
+    world.NotifyApplicationQuit();
+    std::sort(frameMs.begin(), frameMs.end());
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "soak: %d levels (%d won), %zu frames; frame time median %.3f ms, p99 %.3f ms, p99.9 %.3f ms, "
+                  "max %.3f ms; %d census mismatches",
+                  opts.soak, won, frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99),
+                  Percentile(frameMs, 0.999), frameMs.empty() ? 0.0 : frameMs.back(), mismatches);
+    Log::Info(line);
+    return mismatches == 0 ? 0 : 1;
+}
