@@ -76,7 +76,7 @@ SCENERIES = {
         top_band="#4a8a2c", lip="#a8e064", tufts="#7cc443", pebble="#9c6a3e"),
     "dusk": dict(
         suffix="_dusk", sky=[(0, "#2a2c6e"), (0.45, "#8a4f93"), (0.75, "#f08a5d"), (1, "#ffd08a")],
-        sun=("#fff0c0", "#ff9f43", "#ffc48a", 1250, 700, 120), clouds=("#c9799a", "#f4a6a6"), stars=18,
+        sun=("#fff0c0", "#ff9f43", "#ffc48a", 1250, 540, 105), clouds=("#c9799a", "#f4a6a6"), stars=18,
         far=("#9a6fa8", "#845a98"), near=("#6b4a86", "#583b74"), shade=("#4d3466", "#432c5a"),
         caps="#f3c6d6", peaks="pointed",
         hills_back=("#7f9a52", "#667f42"), hills_front=("#5a7f3c", "#40632c"), rim="#9fae5e",
