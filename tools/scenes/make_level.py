@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/LevelBase.json, the description every level scene
-shares (levels are LevelBase plus their own overrides, e.g. Scene_1.json).
-Edit the layout here and re-run: python3 tools/scenes/make_level.py"""
+shares, and the twenty levels from the table LEVELS below: each level scene
+(Scene_N.json) is LevelBase plus its own overrides, each level's boss
+(templates/Boss_N.json) the boss template plus its own, and each scenery a
+record in data/levels/. Edit the layout or the table here and re-run:
+python3 tools/scenes/make_level.py"""
 import json
 import os
 
@@ -226,5 +229,126 @@ def main():
         f.write("\n")
 
 
+# ------------------------------------------------------------------ the levels
+
+# One line a level. Columns:
+#   time     the level's length in counted seconds before the boss comes
+#   pause    the spawner's pause between two launches, seconds (min-max)
+#   speed    the bombers' speed, units per second (min-max)
+#   height   the bombers' flight height, world y (min-max)
+#   mix      how many of each bomber kind are in the spawner's draw: red / scout / heavy
+#   bossHP   the boss's hit points
+#   cannon   seconds between the boss cannon's volleys
+#   rockets  seconds between the boss launcher's volleys; "-": the launcher is off
+# The scenery changes every four levels (SCENERIES).
+LEVELS = """
+level time pause    speed    height   mix    bossHP cannon rockets
+1     30   1.0-2.2  1.8-2.8  0.9-3.4  2/1/1  200    2.4    8
+2     32   1.5-2.7  1.6-2.5  1.3-3.4  3/1/0  80     2.9    -
+3     34   1.4-2.6  1.7-2.6  1.2-3.4  3/1/1  100    2.8    -
+4     36   1.4-2.5  1.7-2.6  1.1-3.4  3/2/1  120    2.7    10
+5     38   1.3-2.4  1.8-2.7  1.0-3.4  3/2/1  140    2.6    10
+6     40   1.3-2.3  1.8-2.7  1.0-3.4  2/2/1  160    2.5    9.5
+7     42   1.2-2.3  1.8-2.8  0.9-3.4  2/2/1  180    2.5    9
+8     44   1.2-2.2  1.9-2.8  0.9-3.4  2/2/2  200    2.4    9
+9     46   1.1-2.2  1.9-2.9  0.9-3.4  2/2/2  220    2.4    8.5
+10    48   1.1-2.1  2.0-2.9  0.9-3.4  2/3/2  250    2.3    8.5
+11    50   1.1-2.1  2.0-3.0  0.9-3.4  2/3/2  280    2.3    8
+12    52   1.0-2.0  2.0-3.0  0.9-3.4  2/3/2  310    2.2    8
+13    54   1.0-2.0  2.1-3.1  0.9-3.4  2/3/3  340    2.2    7.5
+14    56   1.0-1.9  2.1-3.1  0.9-3.4  2/3/3  370    2.1    7.5
+15    58   0.9-1.9  2.2-3.2  0.9-3.4  2/3/3  400    2.1    7
+16    60   0.9-1.8  2.2-3.2  0.9-3.4  2/4/3  440    2.0    7
+17    62   0.9-1.8  2.3-3.3  0.9-3.4  2/4/3  480    2.0    6.5
+18    64   0.8-1.7  2.3-3.3  0.9-3.4  2/4/4  520    1.9    6.5
+19    66   0.8-1.7  2.4-3.4  0.9-3.4  2/4/4  560    1.9    6
+20    70   0.8-1.6  2.4-3.4  0.9-3.4  2/4/4  620    1.8    6
+"""
+SCENERIES = ["day", "dusk", "desert", "snow", "night"]  # four levels each, in this order
+LEVELS_PER_SCENERY = 4
+BOMBER_KINDS = ["Bomber", "BomberScout", "BomberHeavy"]  # the mix's columns
+
+
+def pair(text):
+    lo, hi = (float(v) for v in text.split("-"))
+    assert lo <= hi, text
+    return lo, hi
+
+
+def level_rows():
+    lines = [ln.split() for ln in LEVELS.strip().splitlines()]
+    head, rows = lines[0], lines[1:]
+    out = []
+    for cells in rows:
+        r = dict(zip(head, cells))
+        assert len(cells) == len(head), cells
+        mix = [int(v) for v in r["mix"].split("/")]
+        out.append({"level": int(r["level"]), "time": float(r["time"]), "pause": pair(r["pause"]),
+                    "speed": pair(r["speed"]), "height": pair(r["height"]), "mix": mix,
+                    "bossHP": int(r["bossHP"]), "cannon": float(r["cannon"]),
+                    "rockets": None if r["rockets"] == "-" else float(r["rockets"])})
+    assert [r["level"] for r in out] == list(range(1, len(out) + 1)), "levels must run 1, 2, 3, ..."
+    return out
+
+
+def scenery_of(level):
+    return SCENERIES[(level - 1) // LEVELS_PER_SCENERY % len(SCENERIES)]
+
+
+def scenery_record(name):
+    suffix = "" if name == "day" else "_" + name
+    return {"skySprite": "sky" + suffix, "backSprite": "mountains" + suffix, "midSprite": "hills" + suffix,
+            "frontSprite": "ground_front" + suffix}
+
+
+def number(v):
+    return int(v) if float(v).is_integer() else v
+
+
+def boss_variant(r):
+    overrides = {"Boss": {"EnemyMono": {"HP": r["bossHP"]}},
+                 "Boss/Cannon": {"BossGun": {"fireRate": number(r["cannon"])}}}
+    if r["rockets"] is None:
+        overrides["Boss/Launcher"] = {"active": False}
+    else:
+        overrides["Boss/Launcher"] = {"BossGun": {"fireRate": number(r["rockets"])}}
+    return {"base": "Boss", "overrides": overrides}
+
+
+def level_scene(r):
+    n = r["level"]
+    enemies = [f"template:{kind}" for kind, count in zip(BOMBER_KINDS, r["mix"]) for _ in range(count)]
+    scenery = scenery_of(n)
+    return {"base": "LevelBase", "overrides": {
+        "GameController": {"GameController": {"thisLevel": n, "totalTime": number(r["time"]),
+                                              "boss": f"template:Boss_{n}"}},
+        "Spawner": {"Spawner": {
+            "enemies": enemies,
+            "minTimeBetweenSpawns": r["pause"][0], "maxTimeBetweenSpawns": r["pause"][1],
+            "minSpeed": r["speed"][0], "maxSpeed": r["speed"][1],
+            "minSpawnPosY": r["height"][0], "maxSpawnPosY": r["height"][1]}},
+        "Game": {"Game": {"levelData": scenery}},
+        "Music": {"AudioSource": {"clip": f"music_{scenery}"}},
+    }}
+
+
+def write_json(rel, data, compact=False):
+    with open(os.path.join(ROOT, rel), "w") as f:
+        if compact:
+            json.dump(data, f, ensure_ascii=False)
+        else:
+            json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def levels():
+    for name in SCENERIES:
+        write_json(f"data/levels/{name}.json", scenery_record(name), compact=True)
+    for r in level_rows():
+        write_json(f"scenes/Scene_{r['level']}.json", level_scene(r))
+        write_json(f"templates/Boss_{r['level']}.json", boss_variant(r))
+
+
 if __name__ == "__main__":
     main()
+    levels()
