@@ -4,38 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <optional>
 
 #include "platform/assets.h"
 #include "progression/level_manager.h"
 #include "support/game_fixture.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
-// The game's assets with level scenes 1 to 8: levels 2 to 8, copies of the
-// first with their own number, are in an asset root searched after the game's.
+// The game's own assets: it ships twenty level scenes, and the list shows them all.
 class LevelSelectTest : public testsupport::GameFixture {
 protected:
-    static constexpr int kLevels = 8;
-    static inline std::optional<testsupport::TempDir> levels;
-
-    static void SetUpTestSuite() {
-        levels.emplace("skyguard-levels");
-        for (int n = 2; n <= kLevels; ++n)
-            levels->Write("scenes/Scene_" + std::to_string(n) + ".json",
-                          R"({"base":"LevelBase","overrides":{"GameController":{"GameController":{"thisLevel":)" +
-                              std::to_string(n) + "}}}}");
-        Assets::AddRoot(levels->String());
-    }
-    static void TearDownTestSuite() {
-        Assets::RemoveRoot(levels->String());
-        levels.reset();
-    }
+    static constexpr int kLevels = 20;
 
     void Enter() {
         Load("Level");
