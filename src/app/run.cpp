@@ -54,7 +54,7 @@ public:
         std::filesystem::remove_all(dir_, ec);
         std::filesystem::create_directories(dir_, ec);
         PrefsStore::Open(dir_.string());
-        for (auto& [k, v] : h.prefs) PrefsStore::SetInt(k, v);
+        Replay::ApplyStart(h);
     }
     ~ReplayData() {
         std::error_code ec;

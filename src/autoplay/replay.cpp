@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/world.h"
 #include "player/player_controller.h"
 
@@ -127,6 +129,12 @@ std::map<std::string, std::int32_t> SavedProgress() {
     for (std::string_view k : kProgressKeys)
         if (PrefsStore::HasKey(k)) out[std::string(k)] = PrefsStore::GetInt(k);
     return out;
+}
+
+void ApplyStart(const Header& header) {
+    Random::InitState(header.seed);
+    Random::SetClock([clock = header.clock] { return clock; });
+    for (auto& [k, v] : header.prefs) PrefsStore::SetInt(k, v);
 }
 
 // ------------------------------------------------------------------ recorder
@@ -277,9 +285,9 @@ bool Player::Load(const std::string& path, std::string& error) {
                 fr.dt = j->at("dt").get<float>();
                 if (!FiniteValue(fr.dt) || fr.dt < 0 || fr.dt > 1) return fail("a frame time out of range");
                 const std::string hex = j->at("h").get<std::string>();
-                std::size_t used = 0;
-                fr.digest = std::stoull(hex, &used, 16);
-                if (used != hex.size() || hex.size() != 16) return fail("a digest is 16 hexadecimal digits");
+                if (hex.size() != 16 || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+                    return fail("a digest is 16 hexadecimal digits");
+                fr.digest = std::stoull(hex, nullptr, 16);
                 fr.events = std::move(pending);
                 pending.clear();
                 frames_.push_back(std::move(fr));

@@ -53,6 +53,10 @@ struct Outcome {
 [[nodiscard]] std::string Describe(const Outcome& o);
 // The saved progress a run starts from, from the preferences store.
 [[nodiscard]] std::map<std::string, std::int32_t> SavedProgress();
+// Puts a run's start back: the shared generator at the seed, the reseed
+// clock standing still at the recorded value, the saved progress written to
+// the (fresh) preferences store.
+void ApplyStart(const Header& header);
 
 // Writes a recording while the world runs.
 class Recorder {
