@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "match/star.h"
@@ -25,22 +26,36 @@ int g_source = -1;
 constexpr float kDefaultBulletSpeed = 16;  // the gun's force over one step on the bullet's mass
 constexpr float kHullHalfWidth = 0.9f;     // the tank's hull, from its centre
 constexpr float kHullTop = 0.75f;          // above the tank's centre: the turret's roof
-constexpr float kLookStep = 1.0f / 30;     // the bot's foresight moves in these steps
 
 // Where a falling or flying threat comes down to the tank's roof, and when.
 struct BombImpact {
     float x = 0, t = 0;
 };
 
+// The first time t in [0, horizon] at which p.y + v.y t + g.y t^2 / 2 comes
+// down to roofY, and the x there.
 bool PredictImpact(Vec2 p, Vec2 v, Vec2 g, float roofY, float horizon, BombImpact& out) {
-    for (float t = 0; t <= horizon; t += kLookStep) {
-        const Vec2 at{p.x + v.x * t + 0.5f * g.x * t * t, p.y + v.y * t + 0.5f * g.y * t * t};
-        if (at.y <= roofY) {
-            out = {at.x, t};
-            return true;
+    const float c = p.y - roofY;
+    if (c <= 0) {
+        out = {p.x, 0};
+        return true;
+    }
+    const float a = 0.5f * g.y, b = v.y;
+    float t = -1;
+    if (std::abs(a) < 1e-6f) {
+        if (b < 0) t = -c / b;
+    } else {
+        const float disc = b * b - 4 * a * c;
+        if (disc >= 0) {
+            const float r = std::sqrt(disc);
+            const float t1 = (-b - r) / (2 * a), t2 = (-b + r) / (2 * a);
+            const float lo = std::min(t1, t2), hi = std::max(t1, t2);
+            t = lo >= 0 ? lo : hi;
         }
     }
-    return false;
+    if (!(t >= 0) || t > horizon) return false;
+    out = {p.x + v.x * t + 0.5f * g.x * t * t, t};
+    return true;
 }
 
 Vec2 Flat(Vec3 v) {
@@ -52,11 +67,8 @@ Vec2 VelocityOf(GameObject* o) {
     return body ? body->Velocity() : Vec2{};
 }
 
-Vec2 GravityOf(GameObject* o) {
-    auto* body = o->GetComponent<Rigidbody2D>();
-    if (!body || body->bodyType != RigidbodyType2D::Dynamic) return {};
-    return Physics2D::Gravity() * body->gravityScale;
-}
+// Tags are compared as views: their lengths first, most differ there.
+constexpr std::string_view kBombTag = "EnemyBomb", kEnemyTag = "Enemy", kLootTag = "undestroy", kBulletTag = "Bullet";
 }  // namespace
 
 void Autoplay::Start(World& world, float skill) {
@@ -77,8 +89,8 @@ void Autoplay::Start(World& world, float skill) {
 void Autoplay::Stop() {
     if (!g_bot) return;
     if (World::Current() == g_world) {
-        g_bot->Lift(kLeftFinger, g_bot->leftDown_, g_bot->leftAt_);
-        g_bot->Lift(kRightFinger, g_bot->rightDown_, g_bot->rightAt_);
+        g_bot->Lift(g_bot->left_);
+        g_bot->Lift(g_bot->right_);
         g_world->RemoveInputSource(g_source);
     }
     g_bot.reset();
@@ -134,19 +146,37 @@ Autoplay::Intent Autoplay::Plan(World& world) {
     // when it reaches the roof, as far ahead as the bot looks.
     const float horizon = 0.8f + 1.7f * skill_;
     const float margin = 0.15f + 0.45f * skill_;
-    std::vector<BombImpact> impacts;
-    for (GameObject* o : world.FindGameObjectsWithTag("EnemyBomb")) {
-        BombImpact hit;
-        if (PredictImpact(Flat(o->transform->Position()), VelocityOf(o), GravityOf(o), me.y + kHullTop, horizon, hit))
-            impacts.push_back(hit);
+    // One look over the scene: what flies (bombs, shells, rockets, enemies,
+    // stars, bullets) is spawned at its root.
+    const Vec2 gravity = Physics2D::Gravity();
+    impacts_.clear();
+    enemies_.clear();
+    stars_.clear();
+    for (GameObject* o : world.Roots()) {
+        if (!o->ActiveSelf()) continue;
+        const std::string_view tag = o->tag;
+        if (tag == kBombTag) {
+            auto* body = o->GetComponent<Rigidbody2D>();
+            const Vec2 v = body ? body->Velocity() : Vec2{};
+            const Vec2 g = body && body->bodyType == RigidbodyType2D::Dynamic ? gravity * body->gravityScale : Vec2{};
+            BombImpact hit;
+            if (PredictImpact(Flat(o->transform->Position()), v, g, me.y + kHullTop, horizon, hit))
+                impacts_.push_back({hit.x, hit.t});
+        } else if (tag == kEnemyTag) {
+            enemies_.push_back(o);
+        } else if (tag == kLootTag) {
+            if (o->GetComponent<Star>()) stars_.push_back(o);
+        } else if (tag == kBulletTag && bulletSpeed_ <= 0) {
+            const float s = VelocityOf(o).Length();
+            if (s > 1) bulletSpeed_ = s;
+        }
     }
 
     // Stars worth the drive: those the tank reaches in time, nearest first.
     float starX = std::numeric_limits<float>::quiet_NaN();
     if (skill_ > 0.2f) {
         float best = std::numeric_limits<float>::infinity();
-        for (GameObject* o : world.FindGameObjectsWithTag("undestroy")) {
-            if (!o->GetComponent<Star>()) continue;
+        for (GameObject* o : stars_) {
             const Vec2 p = Flat(o->transform->Position());
             const float reach = std::abs(p.x - me.x) / speed;
             if (p.y < me.y - 1 || reach > 0.6f + 1.4f * skill_) continue;
@@ -161,17 +191,32 @@ Autoplay::Intent Autoplay::Plan(World& world) {
     // would take on the way, then its distance from where the bot would like
     // to be (a star, else a little off the middle of the field).
     const float rest = std::isnan(starX) ? std::clamp(me.x, -limit * 0.5f, limit * 0.5f) : starX;
-    float bestX = me.x, bestCost = std::numeric_limits<float>::infinity();
-    const int steps = 48;
-    for (int i = 0; i <= steps; ++i) {
-        const float x = -limit + 2 * limit * static_cast<float>(i) / steps;
-        float cost = std::abs(x - rest) * 0.5f + std::abs(x - me.x) * 0.2f;
-        for (const BombImpact& hit : impacts) {
-            const float dx = x - me.x;
-            const float travelled = std::clamp(dx, -speed * hit.t, speed * hit.t);
-            const float at = me.x + travelled;
-            if (std::abs(at - hit.x) < kHullHalfWidth + margin) cost += 100.0f / (hit.t + 0.25f);
-        }
+    // Each threat hits the candidates whose drive puts the tank under it when
+    // it lands: those within reach of it by then, and, if the tank at full
+    // speed would end there, all beyond that reach on that side. Marked on a
+    // difference array, every threat costs the same however many spots.
+    constexpr int kSpots = 48;
+    const float width = kHullHalfWidth + margin;
+    const float perSpot = kSpots / (2 * limit);
+    auto spot = [&](float x) { return std::clamp(static_cast<int>(std::ceil((x + limit) * perSpot)), 0, kSpots + 1); };
+    danger_.assign(kSpots + 2, 0.0f);
+    auto mark = [&](int from, int to, float w) {  // spots [from, to)
+        if (from >= to) return;
+        danger_[static_cast<std::size_t>(from)] += w;
+        danger_[static_cast<std::size_t>(to)] -= w;
+    };
+    for (const Impact& hit : impacts_) {
+        const float w = 100.0f / (hit.t + 0.25f);
+        const float lo = me.x - speed * hit.t, hi = me.x + speed * hit.t;
+        mark(spot(std::max(lo, hit.x - width)), spot(std::min(hi, hit.x + width)), w);
+        if (std::abs(hi - hit.x) < width) mark(spot(hi), kSpots + 1, w);
+        if (std::abs(lo - hit.x) < width) mark(0, spot(lo), w);
+    }
+    float bestX = me.x, bestCost = std::numeric_limits<float>::infinity(), danger = 0;
+    for (int i = 0; i <= kSpots; ++i) {
+        danger += danger_[static_cast<std::size_t>(i)];
+        const float x = -limit + static_cast<float>(i) / perSpot;
+        const float cost = danger + std::abs(x - rest) * 0.5f + std::abs(x - me.x) * 0.2f;
         if (cost < bestCost) {
             bestCost = cost;
             bestX = x;
@@ -182,17 +227,10 @@ Autoplay::Intent Autoplay::Plan(World& world) {
     // Aim: the nearest enemy, led by where it will be when a bullet gets there.
     GameObject* turret = tank->gun.get();
     const Vec2 from = turret ? Flat(turret->transform->Position()) : me;
-    float bulletSpeed = kDefaultBulletSpeed;
-    for (GameObject* b : world.FindGameObjectsWithTag("Bullet")) {
-        const float s = VelocityOf(b).Length();
-        if (s > 1) {
-            bulletSpeed = s;
-            break;
-        }
-    }
+    const float bulletSpeed = bulletSpeed_ > 0 ? bulletSpeed_ : kDefaultBulletSpeed;
     GameObject* target = nullptr;
     float nearest = std::numeric_limits<float>::infinity();
-    for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
+    for (GameObject* e : enemies_) {
         const float d = (Flat(e->transform->Position()) - from).Length();
         if (d < nearest) {
             nearest = d;
@@ -221,8 +259,8 @@ void Autoplay::Tick(World& world) {
     PlayerController* tank = PlayerController::Instance.get();
     JoyStickController* sticks = tank ? tank->joyStickController.get() : nullptr;
     if (!tank || !sticks || !tank->gameObject->ActiveInHierarchy()) {
-        Lift(kLeftFinger, leftDown_, leftAt_);
-        Lift(kRightFinger, rightDown_, rightAt_);
+        Lift(left_);
+        Lift(right_);
         return;
     }
     // A weaker player reacts later: it plans only every few frames and keeps
@@ -232,39 +270,42 @@ void Autoplay::Tick(World& world) {
         if (frame_ % 30 == 1) aimWobble_ = Noise();
         intent_ = Plan(world);
     }
-    Hold(sticks->LeftJoystick(), kLeftFinger, leftDown_, leftAt_, {intent_.drive, 0});
+    Hold(sticks->LeftJoystick(), left_, {intent_.drive, 0});
     if (intent_.aim.Length() > 0.5f)
-        Hold(sticks->RightJoystick(), kRightFinger, rightDown_, rightAt_, intent_.aim);
+        Hold(sticks->RightJoystick(), right_, intent_.aim);
     else
-        Lift(kRightFinger, rightDown_, rightAt_);
+        Lift(right_);
 }
 
 // The finger goes down on the middle of the stick's base, and from the next
 // frame on, once the stick has taken the press, it is dragged to the
-// deflection: a floating stick keeps its base where it is.
-void Autoplay::Hold(Joystick* stick, int finger, bool& down, Vec2& at, Vec2 deflection) {
-    if (down && std::none_of(Input::Pointers().begin(), Input::Pointers().end(),
-                             [finger](const Input::Pointer& p) { return p.id == finger && p.down; }))
-        down = false;  // the input was reset (a pause)
+// deflection around that point: a floating stick keeps its base where the
+// finger went down.
+void Autoplay::Hold(Joystick* stick, Finger& f, Vec2 deflection) {
+    if (f.down && std::none_of(Input::Pointers().begin(), Input::Pointers().end(),
+                               [&f](const Input::Pointer& p) { return p.id == f.id && p.down; }))
+        f.down = false;  // the input was reset (a pause)
     if (!stick || !stick->IsUsable()) {
-        Lift(finger, down, at);
+        Lift(f);
         return;
     }
-    const Rect base = stick->background->GetScreenRect();
-    if (!down) {
-        at = base.Center();
-        down = true;
-        InputFeed::PointerDown(finger, at);
+    if (!f.down) {
+        const Rect base = stick->background->GetScreenRect();
+        f.centre = base.Center();
+        f.radius = base.width * 0.5f;
+        f.at = f.centre;
+        f.down = true;
+        InputFeed::PointerDown(f.id, f.at);
         return;
     }
-    const Vec2 to = base.Center() + deflection * (base.width * 0.5f);
-    if (to == at) return;
-    at = to;
-    InputFeed::PointerMove(finger, at);
+    const Vec2 to = f.centre + deflection * f.radius;
+    if (to == f.at) return;
+    f.at = to;
+    InputFeed::PointerMove(f.id, f.at);
 }
 
-void Autoplay::Lift(int finger, bool& down, Vec2 at) {
-    if (!down) return;
-    down = false;
-    InputFeed::PointerUp(finger, at);
+void Autoplay::Lift(Finger& f) {
+    if (!f.down) return;
+    f.down = false;
+    InputFeed::PointerUp(f.id, f.at);
 }

@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
 class World;
 class Joystick;
+class GameObject;
 
 class Autoplay {
 public:
@@ -54,15 +56,29 @@ public:
     explicit Autoplay(float skill) : skill_(skill) {}
 
 private:
-    void Hold(Joystick* stick, int finger, bool& down, Vec2& at, Vec2 deflection);
-    void Lift(int finger, bool& down, Vec2 at);
+    struct Finger {
+        int id;
+        bool down = false;
+        Vec2 at;              // where it is, game-view pixels
+        Vec2 centre;          // where it went down: the stick's middle
+        float radius = 0;     // the stick's reach from there
+    };
+    void Hold(Joystick* stick, Finger& f, Vec2 deflection);
+    void Lift(Finger& f);
     float Noise();  // in [-1, 1], from the bot's own generator
 
     float skill_;
     int frame_ = 0;
     Intent intent_;
-    bool leftDown_ = false, rightDown_ = false;
-    Vec2 leftAt_, rightAt_;
+    Finger left_{kLeftFinger, false, {}, {}, 0}, right_{kRightFinger, false, {}, {}, 0};
     std::uint64_t rng_ = 0x9e3779b97f4a7c15ULL;  // the bot's own draws never touch the game's
     float aimWobble_ = 0;
+    float bulletSpeed_ = 0;  // measured from the first bullet seen in flight
+    // What the last look saw, kept to spare an allocation a frame.
+    struct Impact {
+        float x, t;  // where and when it reaches the tank's roof
+    };
+    std::vector<Impact> impacts_;
+    std::vector<GameObject*> enemies_, stars_;
+    std::vector<float> danger_;  // the hits each candidate spot would take, as a difference array
 };
