@@ -486,10 +486,15 @@ void World::DispatchTriggerEnter(GameObject* self, Collider2D& other) {
 
 WorldCensus World::Census() const {
     WorldCensus c;
-    c.objects = objects_.size() + graveyard_.size();
+    for (const auto& o : objects_) (o->isTemplate_ ? c.templates : c.objects) += 1;
+    c.objects += graveyard_.size();
     c.components = behaviours_.size();
-    c.routines = routines_.size();
-    c.scheduledCalls = invokes_.size() + removals_.size();
+    for (const auto& r : routines_)  // those of removed components go at the next resumption
+        if (!r->stopped && !r->ownerToken.expired()) ++c.routines;
+    for (const InvokeEntry& e : invokes_)
+        if (!e.cancelled && !e.ownerToken.expired()) ++c.scheduledCalls;
+    for (const RemovalEntry& r : removals_)
+        if (r.obj || r.comp) ++c.scheduledCalls;
     c.textures = LoadedSpriteCount();
     for (auto& s : systems_) s->Count(c);
     return c;

@@ -20,10 +20,11 @@ class CopyContext;
 // What a world holds at a moment: the soak checks that these come back to
 // where they were after every scene load.
 struct WorldCensus {
-    std::size_t objects = 0;         // live and removed-but-not-freed scene objects
+    std::size_t objects = 0;         // scene objects (templates not counted)
     std::size_t components = 0;      // live components
-    std::size_t routines = 0;        // timed routines
-    std::size_t scheduledCalls = 0;  // delayed and repeating calls, and timed removals
+    std::size_t routines = 0;        // timed routines of live components
+    std::size_t scheduledCalls = 0;  // delayed and repeating calls and timed removals still due
+    std::size_t templates = 0;       // the objects of the templates loaded (a cache for the run)
     std::size_t bodies = 0;          // physics bodies
     std::size_t textures = 0;        // sprites loaded (each one picture, rasterised once)
     std::size_t sounds = 0;          // sound clips loaded, and voices sounding
