@@ -18,6 +18,10 @@
 #include "platform/log.h"
 #include "platform/world.h"
 
+#ifndef __ANDROID__
+#include "host/desktop_host.h"
+#endif
+
 namespace {
 constexpr int kSoakLevelFrames = 90 * 60;  // a level the bot neither wins nor loses in 90 s is left
 constexpr float kSoakFrameTime = 1.0f / 60;
@@ -26,7 +30,8 @@ std::string CensusText(const WorldCensus& c) {
     return "objects " + std::to_string(c.objects) + ", components " + std::to_string(c.components) + ", bodies " +
            std::to_string(c.bodies) + ", routines " + std::to_string(c.routines) + ", scheduled calls " +
            std::to_string(c.scheduledCalls) + ", textures " + std::to_string(c.textures) + ", sounds " +
-           std::to_string(c.sounds) + ", tweens " + std::to_string(c.tweens);
+           std::to_string(c.sounds) + ", tweens " + std::to_string(c.tweens) + ", template objects " +
+           std::to_string(c.templates);
 }
 
 int LevelCount() {
@@ -49,22 +54,36 @@ int RunSoak(World& world, const Options& opts) {
         return 1;
     }
     Autoplay::Start(world, opts.skill);
-    std::map<std::string, WorldCensus> baseline;  // each scene's census right after its last load
+    // Every level is visited at least three times: a short soak goes round
+    // fewer of them.
+    const int rounds = std::max(1, std::min(levels, opts.soak / 3));
+    std::map<std::string, WorldCensus> baseline;  // each level's census right after its load in round 2
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(opts.soak) * kSoakLevelFrames);
     int mismatches = 0, won = 0;
     for (int k = 0; k < opts.soak; ++k) {
-        const std::string scene = "Scene_" + std::to_string(k % levels + 1);
+        const std::string scene = "Scene_" + std::to_string(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
+        // The player closes what the host showed at the last level's end (its
+        // interstitial ad) before playing on.
+#ifndef __ANDROID__
+        while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
+               DesktopHost::Shared()->CloseDialog()) {
+        }
+#endif
         const WorldCensus now = world.Census();
-        // A level's first visit may load sprites and sounds no level before it
-        // used; from its second visit on everything must stand where it stood.
-        if (auto it = baseline.find(scene); it != baseline.end() && !(it->second == now)) {
+        // The first round through the levels makes what lives for the whole
+        // run (the singletons, the caches of sprites, sounds and templates);
+        // each level's load in the second round is its baseline, and every
+        // later load of it must come back to it exactly.
+        const int round = k / rounds;
+        if (round == 1) {
+            baseline[scene] = now;
+        } else if (round > 1 && !(baseline[scene] == now)) {
             Log::Error("soak: after load " + std::to_string(k + 1) + " of \"" + scene + "\": " + CensusText(now) +
-                       "; the last load of it: " + CensusText(it->second));
+                       "; its baseline: " + CensusText(baseline[scene]));
             ++mismatches;
         }
-        baseline[scene] = now;
         int f = 0;
         for (; f < kSoakLevelFrames && Replay::OutcomeOf(world).result == "none" && !world.QuitRequested(); ++f) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -87,5 +106,6 @@ int RunSoak(World& world, const Options& opts) {
                   opts.soak, won, frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99),
                   Percentile(frameMs, 0.999), frameMs.empty() ? 0.0 : frameMs.back(), mismatches);
     Log::Info(line);
+    if (!baseline.empty()) Log::Info("soak: the baseline of Scene_1: " + CensusText(baseline.begin()->second));
     return mismatches == 0 ? 0 : 1;
 }
