@@ -150,6 +150,22 @@ bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& ori
     return true;
 }
 
+// The file a "base" names in `folder` ("scenes" or "templates"), parsed; the
+// kind ("scene", "template") says what it must name.
+std::optional<Json> BaseFile(const Json& j, const char* folder, const char* kind, const std::string& origin,
+                             int depth, std::string& rel, std::string& error) {
+    if (!j["base"].is_string() || !IsValidAssetName(j["base"].get<std::string>())) {
+        error = origin + ": \"base\" must name a " + kind;
+        return std::nullopt;
+    }
+    if (depth >= kMaxBaseDepth) {
+        error = origin + ": " + kind + " bases nest too deep (a cycle?)";
+        return std::nullopt;
+    }
+    rel = std::string(folder) + "/" + j["base"].get<std::string>() + ".json";
+    return ParseFile(rel, error);
+}
+
 // The merged description of a scene: its base's objects, its own, its overrides.
 std::optional<Json> SceneDescription(const Json& j, const std::string& origin, int depth, std::string& error) {
     if (!j.is_object()) {
@@ -163,16 +179,8 @@ std::optional<Json> SceneDescription(const Json& j, const std::string& origin, i
         }
     Json objects = Json::array();
     if (j.contains("base")) {
-        if (!j["base"].is_string() || !IsValidAssetName(j["base"].get<std::string>())) {
-            error = origin + ": \"base\" must name a scene";
-            return std::nullopt;
-        }
-        if (depth >= kMaxBaseDepth) {
-            error = origin + ": scene bases nest too deep (a cycle?)";
-            return std::nullopt;
-        }
-        std::string rel = "scenes/" + j["base"].get<std::string>() + ".json";
-        auto bj = ParseFile(rel, error);
+        std::string rel;
+        auto bj = BaseFile(j, "scenes", "scene", origin, depth, rel, error);
         if (!bj) return std::nullopt;
         auto base = SceneDescription(*bj, rel, depth + 1, error);
         if (!base) return std::nullopt;
@@ -188,6 +196,7 @@ std::optional<Json> SceneDescription(const Json& j, const std::string& origin, i
     if (j.contains("overrides") && !ApplyOverrides(objects, j["overrides"], origin, error)) return std::nullopt;
     return objects;
 }
+
 // A template's object: its own, or its base's with the overrides applied.
 std::optional<Json> TemplateDescription(Json j, const std::string& origin, int depth, std::string& error) {
     if (!j.is_object() || !j.contains("base")) return j;
@@ -196,16 +205,8 @@ std::optional<Json> TemplateDescription(Json j, const std::string& origin, int d
             error = origin + ": a template variant holds only \"base\" and \"overrides\", not \"" + it.key() + "\"";
             return std::nullopt;
         }
-    if (!j["base"].is_string() || !IsValidAssetName(j["base"].get<std::string>())) {
-        error = origin + ": \"base\" must name a template";
-        return std::nullopt;
-    }
-    if (depth >= kMaxBaseDepth) {
-        error = origin + ": template bases nest too deep (a cycle?)";
-        return std::nullopt;
-    }
-    const std::string rel = "templates/" + j["base"].get<std::string>() + ".json";
-    auto bj = ParseFile(rel, error);
+    std::string rel;
+    auto bj = BaseFile(j, "templates", "template", origin, depth, rel, error);
     if (!bj) return std::nullopt;
     auto base = TemplateDescription(std::move(*bj), rel, depth + 1, error);
     if (!base) return std::nullopt;

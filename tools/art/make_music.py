@@ -7,11 +7,10 @@ without a seam. Standard library only. Run: python3 tools/art/make_music.py
 import math
 import os
 import random
-import struct
-import wave
+import sys
 
-RATE = 22050
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "sounds")
+sys.path.insert(0, os.path.dirname(__file__))
+from make_sounds import OUT, RATE, write  # noqa: E402
 
 # Semitones of the scales above their root.
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
@@ -145,17 +144,7 @@ def tune(spec):
     return loop.buf
 
 
-def write(name, samples, peak=0.6):
-    top = max(1e-9, max(abs(s) for s in samples))
-    data = b"".join(struct.pack("<h", int(s / top * peak * 32767)) for s in samples)
-    with wave.open(os.path.join(OUT, name), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(data)
-
-
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for name, spec in TUNES.items():
-        write(name + ".wav", tune(spec))
+        write(name + ".wav", tune(spec), peak=0.6, fade=False)

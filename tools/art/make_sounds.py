@@ -14,12 +14,13 @@ RATE = 22050
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "sounds")
 
 
-def write(name, samples, peak=0.8):
-    fade = int(RATE * 0.004)
+def write(name, samples, peak=0.8, fade=True):
+    """Writes samples normalised to `peak`; with `fade`, 4 ms fades at both ends (loops go without)."""
     n = len(samples)
-    for i in range(min(fade, n)):
-        samples[i] *= i / fade
-        samples[n - 1 - i] *= i / fade
+    ramp = int(RATE * 0.004) if fade else 0
+    for i in range(min(ramp, n)):
+        samples[i] *= i / ramp
+        samples[n - 1 - i] *= i / ramp
     top = max(1e-9, max(abs(s) for s in samples))
     data = b"".join(struct.pack("<h", int(s / top * peak * 32767)) for s in samples)
     with wave.open(os.path.join(OUT, name), "wb") as w:
