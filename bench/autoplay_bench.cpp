@@ -65,8 +65,10 @@ void BM_AutoplayCostPerFrame(benchmark::State& state) {
     state.counters["bot_us_per_frame"] = botUs;
     state.counters["level_frame_us"] = frameUs;
     state.counters["ratio"] = botUs / frameUs;
-    std::printf("autoplay on %s: the bot %.2f us, the level frame %.2f us, ratio %.3f (target: at most 0.05)%s\n",
-                kLevel, botUs, frameUs, botUs / frameUs, botUs / frameUs <= 0.05 ? "" : "  OVER");
+    std::printf(
+        "autoplay on %s: the bot %.2f us, the level frame %.2f us, ratio %.3f (target: at most "
+        "0.05)%s\n",
+        kLevel, botUs, frameUs, botUs / frameUs, botUs / frameUs <= 0.05 ? "" : "  OVER");
     Random::SetClock({});
 }
 BENCHMARK(BM_AutoplayCostPerFrame)->Unit(benchmark::kMillisecond);

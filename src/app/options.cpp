@@ -20,19 +20,24 @@ const char* UsageText() {
            "  --headless              no display or audio, fixed frame time\n"
            "  --frames N              run N frames, then exit\n"
            "  --screenshot FILE.png   render offscreen and write the last frame\n"
-           "  --screenshot-every K    with --screenshot: write every K-th frame as FILE-NNNNNN.png\n"
+           "  --screenshot-every K    with --screenshot: write every K-th frame as "
+           "FILE-NNNNNN.png\n"
            "  --size WxH              offscreen/window size (default 1280x720)\n"
            "  --automation            JSON-lines automation protocol on stdin/stdout\n"
            "  --data-dir DIR          where the saved progress lives\n"
-           "  --channel NAME          distribution channel the desktop host reports (default desktop)\n"
+           "  --channel NAME          distribution channel the desktop host reports (default "
+           "desktop)\n"
            "  --ads live|nofill       simulated ads: shown, or every request fails\n"
            "  --package ID            the app's package identifier\n"
-           "  --autoplay              the bot plays the scene through the sticks (headless: until the level ends)\n"
+           "  --autoplay              the bot plays the scene through the sticks (headless: until "
+           "the level ends)\n"
            "  --skill weak|strong|X   the bot's skill, X from 0 (weak) to 1 (strong; the default)\n"
-           "  --soak N                headless: the bot through N levels in one run, checking for leaks\n"
+           "  --soak N                headless: the bot through N levels in one run, checking for "
+           "leaks\n"
            "  --record FILE           write a replay of the run (seed, clock, every input event)\n"
            "  --replay FILE           play a replay back and check it frame by frame\n"
-           "  --seed N                seed of the shared random generator; its clock stands at N ms\n";
+           "  --seed N                seed of the shared random generator; its clock stands at N "
+           "ms\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -120,12 +125,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (!o.replay.empty() && (!o.record.empty() || o.autoplay || o.automation || !o.screenshot.empty() ||
-                              !o.scene.empty() || o.seed || !o.dataDir.empty())) {
-        error = "--replay takes its scene, seed and saved progress from the file: use it alone (with --headless)";
+    if (!o.replay.empty() &&
+        (!o.record.empty() || o.autoplay || o.automation || !o.screenshot.empty() ||
+         !o.scene.empty() || o.seed || !o.dataDir.empty())) {
+        error =
+            "--replay takes its scene, seed and saved progress from the file: use it alone (with "
+            "--headless)";
         return std::nullopt;
     }
-    if (o.soak > 0 && (o.automation || !o.screenshot.empty() || !o.record.empty() || !o.scene.empty())) {
+    if (o.soak > 0 &&
+        (o.automation || !o.screenshot.empty() || !o.record.empty() || !o.scene.empty())) {
         error = "--soak runs alone, headless";
         return std::nullopt;
     }

@@ -18,11 +18,11 @@ struct Options {
     std::string ads = "live";  // live | nofill
     std::string package;
     std::optional<unsigned long long> seed;
-    bool autoplay = false;   // the bot plays, through the sticks
-    float skill = 1;         // the bot's skill, 0 (weak) to 1 (strong)
-    std::string record;      // write a replay of the run here
-    std::string replay;      // play this replay back
-    int soak = 0;            // the soak: the bot through this many levels in one run
+    bool autoplay = false;  // the bot plays, through the sticks
+    float skill = 1;        // the bot's skill, 0 (weak) to 1 (strong)
+    std::string record;     // write a replay of the run here
+    std::string replay;     // play this replay back
+    int soak = 0;           // the soak: the bot through this many levels in one run
 };
 
 // Parses argv; on a bad option returns none and sets `error`.

@@ -1,15 +1,15 @@
 // Service set-up and the headless mode.
 #include "app/run.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "app/identity.h"
+#include "app/start_checks.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
-#include "app/start_checks.h"
 #include "engine/render/raster_cache.h"
 #include "platform/app.h"
 #include "platform/log.h"
@@ -49,7 +49,8 @@ int RunReplayHeadless(World& world, Replay::Player& player) {
 class ReplayData {
 public:
     explicit ReplayData(const Replay::Header& h)
-        : dir_(std::filesystem::temp_directory_path() / ("skyguard-replay-" + std::to_string(::getpid()))) {
+        : dir_(std::filesystem::temp_directory_path() /
+               ("skyguard-replay-" + std::to_string(::getpid()))) {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         std::filesystem::create_directories(dir_, ec);
@@ -81,9 +82,9 @@ int RunHeadless(World& world, const Options& opts) {
     }
     if (opts.autoplay) {
         Replay::Outcome o = Replay::OutcomeOf(world);
-        Log::Info("autoplay: \"" + scene + "\" " + o.result + " after " + std::to_string(ran) + " frames (" +
-                  std::to_string(ran * driver.FrameTime()) + " s), score " + std::to_string(o.score) + ", stars " +
-                  std::to_string(o.stars) + ", time " +
+        Log::Info("autoplay: \"" + scene + "\" " + o.result + " after " + std::to_string(ran) +
+                  " frames (" + std::to_string(ran * driver.FrameTime()) + " s), score " +
+                  std::to_string(o.score) + ", stars " + std::to_string(o.stars) + ", time " +
                   std::to_string(world.Timing().time));
     }
     world.NotifyApplicationQuit();
@@ -113,7 +114,9 @@ int RunProgram(const Options& opts) {
     bool seeded = opts.seed.has_value() || player;
     std::uint64_t seed = player ? player->GetHeader().seed : opts.seed.value_or(0);
     if (!seeded && !opts.record.empty()) {  // a recorded run needs a seed of its own
-        seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000;
+        seed = static_cast<std::uint64_t>(
+                   std::chrono::system_clock::now().time_since_epoch().count()) %
+               1000000;
         seeded = true;
     }
     // A repeatable run: the generator starts from the seed, and the clock it
@@ -127,7 +130,8 @@ int RunProgram(const Options& opts) {
     if (player) {
         replayData = std::make_unique<ReplayData>(player->GetHeader());
     } else {
-        const std::string dataDir = opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
+        const std::string dataDir =
+            opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
         PrefsStore::Open(dataDir);
         // Scenery rasters are kept beside the saved progress, so a start reads them
         // instead of rasterising the art again.
@@ -151,7 +155,9 @@ int RunProgram(const Options& opts) {
     Application::SetHeadless(opts.headless || opts.automation || offscreen || opts.soak > 0);
     World world;
     if (opts.soak > 0) return RunSoak(world, opts);
-    if (player) return opts.headless ? RunReplayHeadless(world, *player) : RunWindowReplay(world, opts, *player);
+    if (player)
+        return opts.headless ? RunReplayHeadless(world, *player)
+                             : RunWindowReplay(world, opts, *player);
     if (opts.autoplay) Autoplay::Start(world, opts.skill);
     Replay::Recorder recorder;
     if (!opts.record.empty()) {

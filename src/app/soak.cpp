@@ -27,11 +27,11 @@ constexpr int kSoakLevelFrames = 90 * 60;  // a level the bot neither wins nor l
 constexpr float kSoakFrameTime = 1.0f / 60;
 
 std::string CensusText(const WorldCensus& c) {
-    return "objects " + std::to_string(c.objects) + ", components " + std::to_string(c.components) + ", bodies " +
-           std::to_string(c.bodies) + ", routines " + std::to_string(c.routines) + ", scheduled calls " +
-           std::to_string(c.scheduledCalls) + ", textures " + std::to_string(c.textures) + ", sounds " +
-           std::to_string(c.sounds) + ", tweens " + std::to_string(c.tweens) + ", template objects " +
-           std::to_string(c.templates);
+    return "objects " + std::to_string(c.objects) + ", components " + std::to_string(c.components) +
+           ", bodies " + std::to_string(c.bodies) + ", routines " + std::to_string(c.routines) +
+           ", scheduled calls " + std::to_string(c.scheduledCalls) + ", textures " +
+           std::to_string(c.textures) + ", sounds " + std::to_string(c.sounds) + ", tweens " +
+           std::to_string(c.tweens) + ", template objects " + std::to_string(c.templates);
 }
 
 int LevelCount() {
@@ -57,15 +57,16 @@ int RunSoak(World& world, const Options& opts) {
     // Every level is visited at least three times: a short soak goes round
     // fewer of them.
     const int rounds = std::max(1, std::min(levels, opts.soak / 3));
-    std::map<std::string, WorldCensus> baseline;  // each level's census right after its load in round 2
+    std::map<std::string, WorldCensus>
+        baseline;  // each level's census right after its load in round 2
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(opts.soak) * kSoakLevelFrames);
     int mismatches = 0, won = 0;
     for (int k = 0; k < opts.soak; ++k) {
         const std::string scene = "Scene_" + std::to_string(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
-        // The player closes what the host showed at the last level's end (its
-        // interstitial ad) before playing on.
+            // The player closes what the host showed at the last level's end (its
+            // interstitial ad) before playing on.
 #ifndef __ANDROID__
         while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
                DesktopHost::Shared()->CloseDialog()) {
@@ -80,32 +81,39 @@ int RunSoak(World& world, const Options& opts) {
         if (round == 1) {
             baseline[scene] = now;
         } else if (round > 1 && !(baseline[scene] == now)) {
-            Log::Error("soak: after load " + std::to_string(k + 1) + " of \"" + scene + "\": " + CensusText(now) +
-                       "; its baseline: " + CensusText(baseline[scene]));
+            Log::Error("soak: after load " + std::to_string(k + 1) + " of \"" + scene +
+                       "\": " + CensusText(now) + "; its baseline: " + CensusText(baseline[scene]));
             ++mismatches;
         }
         int f = 0;
-        for (; f < kSoakLevelFrames && Replay::OutcomeOf(world).result == "none" && !world.QuitRequested(); ++f) {
+        for (; f < kSoakLevelFrames && Replay::OutcomeOf(world).result == "none" &&
+               !world.QuitRequested();
+             ++f) {
             const auto t0 = std::chrono::steady_clock::now();
             world.Frame(kSoakFrameTime);
             InputFeed::EndFrame();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
         }
         const Replay::Outcome o = Replay::OutcomeOf(world);
         if (o.result == "won") ++won;
-        Log::Info("soak: level " + std::to_string(k + 1) + " \"" + scene + "\" " + o.result + " after " +
-                  std::to_string(f) + " frames; " + CensusText(now));
+        Log::Info("soak: level " + std::to_string(k + 1) + " \"" + scene + "\" " + o.result +
+                  " after " + std::to_string(f) + " frames; " + CensusText(now));
     }
     Autoplay::Stop();
     world.NotifyApplicationQuit();
     std::sort(frameMs.begin(), frameMs.end());
     char line[256];
     std::snprintf(line, sizeof line,
-                  "soak: %d levels (%d won), %zu frames; frame time median %.3f ms, p99 %.3f ms, p99.9 %.3f ms, "
+                  "soak: %d levels (%d won), %zu frames; frame time median %.3f ms, p99 %.3f ms, "
+                  "p99.9 %.3f ms, "
                   "max %.3f ms; %d census mismatches",
-                  opts.soak, won, frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99),
-                  Percentile(frameMs, 0.999), frameMs.empty() ? 0.0 : frameMs.back(), mismatches);
+                  opts.soak, won, frameMs.size(), Percentile(frameMs, 0.5),
+                  Percentile(frameMs, 0.99), Percentile(frameMs, 0.999),
+                  frameMs.empty() ? 0.0 : frameMs.back(), mismatches);
     Log::Info(line);
-    if (!baseline.empty()) Log::Info("soak: the baseline of Scene_1: " + CensusText(baseline.begin()->second));
+    if (!baseline.empty())
+        Log::Info("soak: the baseline of Scene_1: " + CensusText(baseline.begin()->second));
     return mismatches == 0 ? 0 : 1;
 }

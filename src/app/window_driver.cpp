@@ -66,7 +66,8 @@ int Loop(World& world, const Options& opts, const std::string& scene, Replay::Pl
         dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
         last = frameStart;
         if (replay) {
-            if (replayed >= replay->Frames()) return replay->Finish(world) ? Quit(world) : (Quit(world), 3);
+            if (replayed >= replay->Frames())
+                return replay->Finish(world) ? Quit(world) : (Quit(world), 3);
             dt = replay->FrameTime(++replayed);
         }
         world.Frame(dt);

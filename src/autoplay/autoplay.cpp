@@ -68,7 +68,8 @@ Vec2 VelocityOf(GameObject* o) {
 }
 
 // Tags are compared as views: their lengths first, most differ there.
-constexpr std::string_view kBombTag = "EnemyBomb", kEnemyTag = "Enemy", kLootTag = "undestroy", kBulletTag = "Bullet";
+constexpr std::string_view kBombTag = "EnemyBomb", kEnemyTag = "Enemy", kLootTag = "undestroy",
+                           kBulletTag = "Bullet";
 }  // namespace
 
 void Autoplay::Start(World& world, float skill) {
@@ -158,7 +159,9 @@ Autoplay::Intent Autoplay::Plan(World& world) {
         if (tag == kBombTag) {
             auto* body = o->GetComponent<Rigidbody2D>();
             const Vec2 v = body ? body->Velocity() : Vec2{};
-            const Vec2 g = body && body->bodyType == RigidbodyType2D::Dynamic ? gravity * body->gravityScale : Vec2{};
+            const Vec2 g = body && body->bodyType == RigidbodyType2D::Dynamic
+                               ? gravity * body->gravityScale
+                               : Vec2{};
             BombImpact hit;
             if (PredictImpact(Flat(o->transform->Position()), v, g, me.y + kHullTop, horizon, hit))
                 impacts_.push_back({hit.x, hit.t});
@@ -198,7 +201,9 @@ Autoplay::Intent Autoplay::Plan(World& world) {
     constexpr int kSpots = 48;
     const float width = kHullHalfWidth + margin;
     const float perSpot = kSpots / (2 * limit);
-    auto spot = [&](float x) { return std::clamp(static_cast<int>(std::ceil((x + limit) * perSpot)), 0, kSpots + 1); };
+    auto spot = [&](float x) {
+        return std::clamp(static_cast<int>(std::ceil((x + limit) * perSpot)), 0, kSpots + 1);
+    };
     danger_.assign(kSpots + 2, 0.0f);
     auto mark = [&](int from, int to, float w) {  // spots [from, to)
         if (from >= to) return;

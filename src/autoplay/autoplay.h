@@ -59,9 +59,9 @@ private:
     struct Finger {
         int id;
         bool down = false;
-        Vec2 at;              // where it is, game-view pixels
-        Vec2 centre;          // where it went down: the stick's middle
-        float radius = 0;     // the stick's reach from there
+        Vec2 at;           // where it is, game-view pixels
+        Vec2 centre;       // where it went down: the stick's middle
+        float radius = 0;  // the stick's reach from there
     };
     void Hold(Joystick* stick, Finger& f, Vec2 deflection);
     void Lift(Finger& f);

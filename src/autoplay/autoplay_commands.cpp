@@ -6,7 +6,8 @@ namespace {
 // {"cmd":"autoplay","on":true,"skill":"weak"}   the bot plays from the next frame on;
 // {"cmd":"autoplay","on":false}                 it lifts its fingers. The skill is
 // "weak", "strong" or a number from 0 to 1 (default: strong).
-const AutomationCommand kAutoplay("autoplay", [](World& w, const Json& req, Json& ans, std::string& err) {
+const AutomationCommand kAutoplay("autoplay", [](World& w, const Json& req, Json& ans,
+                                                 std::string& err) {
     bool on = true;
     if (!Automation::GetBool(req, "on", on, err)) return false;
     float skill = Autoplay::kStrong;

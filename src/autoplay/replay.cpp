@@ -21,18 +21,18 @@ using Json = nlohmann::json;
 
 namespace Replay {
 namespace {
-constexpr std::string_view kProgressKeys[] = {PrefsKeys::kStars, PrefsKeys::kLevel, PrefsKeys::kDamage,
-                                              PrefsKeys::kHp,    PrefsKeys::kLaser, PrefsKeys::kGuns,
-                                              PrefsKeys::kMissiles};
+constexpr std::string_view kProgressKeys[] = {
+    PrefsKeys::kStars, PrefsKeys::kLevel, PrefsKeys::kDamage,  PrefsKeys::kHp,
+    PrefsKeys::kLaser, PrefsKeys::kGuns,  PrefsKeys::kMissiles};
 
 struct EventKindName {
     InputEvent::Kind kind;
     const char* name;
 };
 constexpr EventKindName kEventKinds[] = {
-    {InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerMove, "move"},
-    {InputEvent::Kind::PointerUp, "up"},     {InputEvent::Kind::KeyDown, "keydown"},
-    {InputEvent::Kind::KeyUp, "keyup"},      {InputEvent::Kind::GamepadLeft, "padleft"},
+    {InputEvent::Kind::PointerDown, "down"},      {InputEvent::Kind::PointerMove, "move"},
+    {InputEvent::Kind::PointerUp, "up"},          {InputEvent::Kind::KeyDown, "keydown"},
+    {InputEvent::Kind::KeyUp, "keyup"},           {InputEvent::Kind::GamepadLeft, "padleft"},
     {InputEvent::Kind::GamepadRight, "padright"},
 };
 
@@ -121,7 +121,8 @@ Outcome OutcomeOf(World& world) {
 
 std::string Describe(const Outcome& o) {
     return std::to_string(o.frames) + " frames, score " + std::to_string(o.score) + ", stars " +
-           std::to_string(o.stars) + ", " + o.result + ", tank at (" + ReplayFloatText(o.x) + ", " + ReplayFloatText(o.y) + ")";
+           std::to_string(o.stars) + ", " + o.result + ", tank at (" + ReplayFloatText(o.x) + ", " +
+           ReplayFloatText(o.y) + ")";
 }
 
 std::map<std::string, std::int32_t> SavedProgress() {
@@ -152,7 +153,10 @@ bool Recorder::Open(const std::string& path, const Header& header, std::string& 
         error = "record " + path + ": cannot write the file";
         return false;
     }
-    Json h{{"replay", kFormat}, {"scene", header.scene}, {"seed", header.seed}, {"clock", header.clock}};
+    Json h{{"replay", kFormat},
+           {"scene", header.scene},
+           {"seed", header.seed},
+           {"clock", header.clock}};
     h["prefs"] = Json::object();
     for (auto& [k, v] : header.prefs) h["prefs"][k] = v;
     out_ << h.dump() << '\n';
@@ -183,7 +187,8 @@ void Recorder::OnInput(const InputEvent& e) {
     if (IsKeyEvent(e.kind)) {
         j["key"] = static_cast<int>(e.key);
     } else {
-        if (e.kind != InputEvent::Kind::GamepadLeft && e.kind != InputEvent::Kind::GamepadRight) j["id"] = e.id;
+        if (e.kind != InputEvent::Kind::GamepadLeft && e.kind != InputEvent::Kind::GamepadRight)
+            j["id"] = e.id;
         j["x"] = e.value.x;
         j["y"] = e.value.y;
     }
@@ -206,8 +211,13 @@ void Recorder::Finish(World& world) {
     world_ = nullptr;
     Outcome o = OutcomeOf(world);
     o.frames = written_;
-    out_ << Json{{"end", {{"frames", o.frames}, {"score", o.score}, {"stars", o.stars}, {"result", o.result},
-                          {"x", o.x}, {"y", o.y}}}}
+    out_ << Json{{"end",
+                  {{"frames", o.frames},
+                   {"score", o.score},
+                   {"stars", o.stars},
+                   {"result", o.result},
+                   {"x", o.x},
+                   {"y", o.y}}}}
                 .dump()
          << '\n';
     out_.flush();
@@ -242,7 +252,8 @@ bool Player::Load(const std::string& path, std::string& error) {
     };
     while (std::getline(in, line)) {
         ++n;
-        if (line.size() > kMaxLineBytes) return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        if (line.size() > kMaxLineBytes)
+            return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
         if (line.empty()) continue;
         if (endSeen) return fail("nothing may follow the end");
         std::string why;
@@ -257,7 +268,8 @@ bool Player::Load(const std::string& path, std::string& error) {
                 header_.seed = j->at("seed").get<std::uint64_t>();
                 header_.clock = j->at("clock").get<std::uint64_t>();
                 for (auto& [k, v] : j->at("prefs").items()) {
-                    if (std::find(std::begin(kProgressKeys), std::end(kProgressKeys), k) == std::end(kProgressKeys))
+                    if (std::find(std::begin(kProgressKeys), std::end(kProgressKeys), k) ==
+                        std::end(kProgressKeys))
                         return fail("\"" + k + "\" is not a key of the saved progress");
                     header_.prefs[k] = v.get<std::int32_t>();
                 }
@@ -272,8 +284,9 @@ bool Player::Load(const std::string& path, std::string& error) {
                 end_.result = e.at("result").get<std::string>();
                 end_.x = e.at("x").get<float>();
                 end_.y = e.at("y").get<float>();
-                if (end_.frames != Frames()) return fail("the end counts " + std::to_string(end_.frames) +
-                                                         " frames, the file holds " + std::to_string(Frames()));
+                if (end_.frames != Frames())
+                    return fail("the end counts " + std::to_string(end_.frames) +
+                                " frames, the file holds " + std::to_string(Frames()));
                 endSeen = true;
                 continue;
             }
@@ -283,9 +296,12 @@ bool Player::Load(const std::string& path, std::string& error) {
                 if (!pending.empty() && pendingFrame != f) return fail("events for another frame");
                 Frame fr;
                 fr.dt = j->at("dt").get<float>();
-                if (!FiniteValue(fr.dt) || fr.dt < 0 || fr.dt > 1) return fail("a frame time out of range");
+                if (!FiniteValue(fr.dt) || fr.dt < 0 || fr.dt > 1)
+                    return fail("a frame time out of range");
                 const std::string hex = j->at("h").get<std::string>();
-                if (hex.size() != 16 || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+                if (hex.size() != 16 || !std::all_of(hex.begin(), hex.end(), [](char c) {
+                        return std::isxdigit(static_cast<unsigned char>(c));
+                    }))
                     return fail("a digest is 16 hexadecimal digits");
                 fr.digest = std::stoull(hex, nullptr, 16);
                 fr.events = std::move(pending);
@@ -293,28 +309,33 @@ bool Player::Load(const std::string& path, std::string& error) {
                 frames_.push_back(std::move(fr));
                 continue;
             }
-            if (f != Frames() + 1) return fail("an event for frame " + std::to_string(f) + " out of order");
+            if (f != Frames() + 1)
+                return fail("an event for frame " + std::to_string(f) + " out of order");
             InputEvent ev;
             const std::string kind = j->at("e").get<std::string>();
-            const EventKindName* k = std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
-                                             [&](const EventKindName& x) { return kind == x.name; });
+            const EventKindName* k =
+                std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
+                             [&](const EventKindName& x) { return kind == x.name; });
             if (k == std::end(kEventKinds)) return fail("unknown event \"" + kind + "\"");
             ev.kind = k->kind;
             if (IsKeyEvent(ev.kind)) {
                 const int key = j->at("key").get<int>();
-                if (key < 0 || key >= static_cast<int>(Key::Count)) return fail("unknown key " + std::to_string(key));
+                if (key < 0 || key >= static_cast<int>(Key::Count))
+                    return fail("unknown key " + std::to_string(key));
                 ev.key = static_cast<Key>(key);
             } else {
                 ev.id = j->value("id", 0);
                 ev.value = {j->at("x").get<float>(), j->at("y").get<float>()};
-                if (!FiniteValue(ev.value.x) || !FiniteValue(ev.value.y) || std::abs(ev.value.x) > 1e6f ||
-                    std::abs(ev.value.y) > 1e6f || ev.id < 0 || ev.id > 1000000)
+                if (!FiniteValue(ev.value.x) || !FiniteValue(ev.value.y) ||
+                    std::abs(ev.value.x) > 1e6f || std::abs(ev.value.y) > 1e6f || ev.id < 0 ||
+                    ev.id > 1000000)
                     return fail("an event's position or pointer out of range");
             }
             pending.push_back(ev);
             pendingFrame = f;
         } catch (const std::exception& e) {
-            return fail(std::string("a field is missing or of the wrong type (") + JsonRecord::ErrorText(e) + ")");
+            return fail(std::string("a field is missing or of the wrong type (") +
+                        JsonRecord::ErrorText(e) + ")");
         }
     }
     if (!headerSeen) return fail("no header");
@@ -340,7 +361,8 @@ void Player::Check(World& world, std::int64_t frame) {
 void Player::FrameStart(World& world) {
     Check(world, next_ - 1);
     if (next_ <= Frames())
-        for (const InputEvent& e : frames_[static_cast<std::size_t>(next_ - 1)].events) InputFeed::Feed(e);
+        for (const InputEvent& e : frames_[static_cast<std::size_t>(next_ - 1)].events)
+            InputFeed::Feed(e);
     ++next_;
 }
 
@@ -355,8 +377,8 @@ bool Player::Finish(World& world) {
     o.frames = ran;
     if (!diverged_ && !(o == end_)) {
         diverged_ = ran;
-        Log::Error("replay: diverged at frame " + std::to_string(ran) + ": the run ended " + Describe(o) +
-                   ", the recording " + Describe(end_));
+        Log::Error("replay: diverged at frame " + std::to_string(ran) + ": the run ended " +
+                   Describe(o) + ", the recording " + Describe(end_));
     }
     if (!diverged_) Log::Info("replay: matched, " + Describe(o));
     return diverged_ == 0;

@@ -33,7 +33,7 @@ inline constexpr std::size_t kMaxLineBytes = 4096;
 struct Header {
     std::string scene;
     std::uint64_t seed = 0;
-    std::uint64_t clock = 0;  // the reseed clock's value, in milliseconds
+    std::uint64_t clock = 0;                    // the reseed clock's value, in milliseconds
     std::map<std::string, std::int32_t> prefs;  // the saved progress
 };
 
@@ -90,7 +90,9 @@ public:
     [[nodiscard]] const Header& GetHeader() const { return header_; }
     [[nodiscard]] std::int64_t Frames() const { return static_cast<std::int64_t>(frames_.size()); }
     // The recorded length of frame `n` (from 1).
-    [[nodiscard]] float FrameTime(std::int64_t n) const { return frames_[static_cast<std::size_t>(n - 1)].dt; }
+    [[nodiscard]] float FrameTime(std::int64_t n) const {
+        return frames_[static_cast<std::size_t>(n - 1)].dt;
+    }
     void Attach(World& world);
     // Checks the last frame's digest; then the outcome against the recorded
     // end. True when the whole run matched; else Diverged() says where.

@@ -152,8 +152,9 @@ bool ApplyOverrides(Json& objects, const Json& overrides, const std::string& ori
 
 // The file a "base" names in `folder` ("scenes" or "templates"), parsed; the
 // kind ("scene", "template") says what it must name.
-std::optional<Json> BaseFile(const Json& j, const char* folder, const char* kind, const std::string& origin,
-                             int depth, std::string& rel, std::string& error) {
+std::optional<Json> BaseFile(const Json& j, const char* folder, const char* kind,
+                             const std::string& origin, int depth, std::string& rel,
+                             std::string& error) {
     if (!j["base"].is_string() || !IsValidAssetName(j["base"].get<std::string>())) {
         error = origin + ": \"base\" must name a " + kind;
         return std::nullopt;
@@ -198,11 +199,13 @@ std::optional<Json> SceneDescription(const Json& j, const std::string& origin, i
 }
 
 // A template's object: its own, or its base's with the overrides applied.
-std::optional<Json> TemplateDescription(Json j, const std::string& origin, int depth, std::string& error) {
+std::optional<Json> TemplateDescription(Json j, const std::string& origin, int depth,
+                                        std::string& error) {
     if (!j.is_object() || !j.contains("base")) return j;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "base" && it.key() != "overrides") {
-            error = origin + ": a template variant holds only \"base\" and \"overrides\", not \"" + it.key() + "\"";
+            error = origin + ": a template variant holds only \"base\" and \"overrides\", not \"" +
+                    it.key() + "\"";
             return std::nullopt;
         }
     std::string rel;
@@ -211,7 +214,8 @@ std::optional<Json> TemplateDescription(Json j, const std::string& origin, int d
     auto base = TemplateDescription(std::move(*bj), rel, depth + 1, error);
     if (!base) return std::nullopt;
     Json objects = Json::array({std::move(*base)});
-    if (j.contains("overrides") && !ApplyOverrides(objects, j["overrides"], origin, error)) return std::nullopt;
+    if (j.contains("overrides") && !ApplyOverrides(objects, j["overrides"], origin, error))
+        return std::nullopt;
     return std::move(objects[0]);
 }
 }  // namespace

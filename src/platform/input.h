@@ -38,10 +38,18 @@ struct Pointer {
 
 // One feed of input, as an observer of the feed sees it.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, GamepadLeft, GamepadRight };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        GamepadLeft,
+        GamepadRight
+    };
     Kind kind = Kind::PointerDown;
-    int id = 0;   // the pointer
-    Vec2 value;   // the pointer's position, or the gamepad stick's tilt
+    int id = 0;  // the pointer
+    Vec2 value;  // the pointer's position, or the gamepad stick's tilt
     Key key = Key::A;
 };
 

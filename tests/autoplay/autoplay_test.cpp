@@ -230,7 +230,8 @@ TEST_F(AutoplayTest, AnEditedRecordingDivergesAtTheEditedFrame) {
         ASSERT_TRUE(r.loaded) << r.error;
         EXPECT_FALSE(r.matched);
         EXPECT_EQ(r.diverged, at);
-        EXPECT_TRUE(capture.Contains("replay: diverged at frame " + std::to_string(at), LogLevel::Error));
+        EXPECT_TRUE(
+            capture.Contains("replay: diverged at frame " + std::to_string(at), LogLevel::Error));
     }
 }
 
@@ -239,7 +240,8 @@ TEST_F(AutoplayTest, AnEditedRecordingDivergesAtTheEditedFrame) {
 TEST_F(AutoplayTest, BrokenRecordingsAreRefusedWithTheLine) {
     const std::string head = R"({"replay":1,"scene":"Scene_1","seed":1,"clock":1,"prefs":{}})";
     const std::string frame1 = R"({"f":1,"dt":0.0166667,"h":"00000000000000ff"})";
-    const std::string end1 = R"({"end":{"frames":1,"score":0,"stars":0,"result":"none","x":0,"y":0}})";
+    const std::string end1 =
+        R"({"end":{"frames":1,"score":0,"stars":0,"result":"none","x":0,"y":0}})";
     const struct {
         std::vector<std::string> lines;
         const char* error;
@@ -248,13 +250,17 @@ TEST_F(AutoplayTest, BrokenRecordingsAreRefusedWithTheLine) {
         {{R"({"replay":2})"}, "line 1: not a replay of format 1"},
         {{R"({"replay":1,"scene":"Scene_1","seed":1,"clock":1,"prefs":{"coins":3}})"},
          "line 1: \"coins\" is not a key of the saved progress"},
-        {{head, R"({"f":2,"e":"down","id":1,"x":1,"y":1})"}, "line 2: an event for frame 2 out of order"},
+        {{head, R"({"f":2,"e":"down","id":1,"x":1,"y":1})"},
+         "line 2: an event for frame 2 out of order"},
         {{head, R"({"f":1,"e":"tap","id":1,"x":1,"y":1})"}, "line 2: unknown event \"tap\""},
-        {{head, R"({"f":1,"e":"move","id":1,"x":1e30,"y":1})"}, "line 2: an event's position or pointer out of range"},
+        {{head, R"({"f":1,"e":"move","id":1,"x":1e30,"y":1})"},
+         "line 2: an event's position or pointer out of range"},
         {{head, R"({"f":1,"e":"keydown","key":99})"}, "line 2: unknown key 99"},
-        {{head, R"({"f":1,"dt":0.0166667,"h":"xyz"})"}, "line 2: a digest is 16 hexadecimal digits"},
+        {{head, R"({"f":1,"dt":0.0166667,"h":"xyz"})"},
+         "line 2: a digest is 16 hexadecimal digits"},
         {{head, R"({"f":1,"dt":-1,"h":"00000000000000ff"})"}, "line 2: a frame time out of range"},
-        {{head, R"({"f":1,"dt":"soon","h":"00000000000000ff"})"}, "line 2: a field is missing or of the wrong type"},
+        {{head, R"({"f":1,"dt":"soon","h":"00000000000000ff"})"},
+         "line 2: a field is missing or of the wrong type"},
         {{head, frame1}, "the recording has no end (was it cut short?)"},
         {{head, frame1, R"({"end":{"frames":5,"score":0,"stars":0,"result":"none","x":0,"y":0}})"},
          "line 3: the end counts 5 frames, the file holds 1"},
@@ -283,8 +289,8 @@ TEST_F(AutoplayTest, BrokenRecordingsAreRefusedWithTheLine) {
 TEST_F(AutoplayTest, TheProgramRecordsAndReplays) {
     const std::string path = File("cli.jsonl");
     {
-        testsupport::Program p({"--headless", "--autoplay", "--scene", "Scene_1", "--seed", "5", "--data-dir",
-                                dataDir.string(), "--record", path});
+        testsupport::Program p({"--headless", "--autoplay", "--scene", "Scene_1", "--seed", "5",
+                                "--data-dir", dataDir.string(), "--record", path});
         ASSERT_TRUE(p.Started());
         EXPECT_EQ(p.Wait(), 0);
     }

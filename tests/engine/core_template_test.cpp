@@ -182,8 +182,9 @@ TEST_F(CoreTemplate, VariantIsItsBaseWithOverrides) {
     dir.Write("templates/test_turret_fast.json",
               R"({"base":"test_turret","overrides":{"Turret":{"TestTuning":{"speed":9}},
                   "Turret/Barrel":{"TestTuning":{"speed":7}},"Turret/Base":{"active":true}}})");
-    dir.Write("templates/test_turret_faster.json",
-              R"({"base":"test_turret_fast","overrides":{"Turret":{"TestTuning":{"text":"faster"}}}})");
+    dir.Write(
+        "templates/test_turret_faster.json",
+        R"({"base":"test_turret_fast","overrides":{"Turret":{"TestTuning":{"text":"faster"}}}})");
     for (const char* name : {"test_turret_fast", "test_turret_faster"}) {
         SCOPED_TRACE(name);
         GameObject* t = world.LoadTemplate(name);
@@ -205,11 +206,13 @@ TEST_F(CoreTemplate, VariantIsItsBaseWithOverrides) {
         const char* text;
         const char* error;
     } broken[] = {
-        {R"({"base":"test_turret","name":"X"})", "a template variant holds only \"base\" and \"overrides\""},
+        {R"({"base":"test_turret","name":"X"})",
+         "a template variant holds only \"base\" and \"overrides\""},
         {R"({"base":"../scenes/x"})", "\"base\" must name a template"},
         {R"({"base":"test_no_such_template"})", "templates/test_no_such_template.json: not found"},
         {R"({"base":"test_bad_variant"})", "template bases nest too deep"},
-        {R"({"base":"test_turret","overrides":{"Turret/Gun":{"active":false}}})", "overrides: no object \"Turret/Gun\""},
+        {R"({"base":"test_turret","overrides":{"Turret/Gun":{"active":false}}})",
+         "overrides: no object \"Turret/Gun\""},
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(c.text);

@@ -11,7 +11,6 @@
 #include "progression/level_manager.h"
 #include "support/game_fixture.h"
 
-
 namespace {
 
 // The game's own assets: it ships twenty level scenes, and the list shows them all.

@@ -60,7 +60,8 @@ TEST_F(LevelsTest, EveryLevelLoadsAndItsBossCanBeReached) {
         Load("Scene_" + std::to_string(n));
         // The ad manager's traces are error lines by design; nothing else may be.
         for (const auto& line : log.Lines())
-            EXPECT_FALSE(line.level == LogLevel::Error && line.text.find("OnAdRequest") != 0) << line.text;
+            EXPECT_FALSE(line.level == LogLevel::Error && line.text.find("OnAdRequest") != 0)
+                << line.text;
         auto* gc = Get<GameController>("GameController");
         ASSERT_NE(gc, nullptr);
         EXPECT_EQ(gc->thisLevel, n) << "the level select opens it under its number";

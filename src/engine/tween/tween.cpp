@@ -137,7 +137,9 @@ public:
         s.added.clear();
     }
 
-    void Count(WorldCensus& c) const override { c.tweens += state->entries.size() + state->added.size(); }
+    void Count(WorldCensus& c) const override {
+        c.tweens += state->entries.size() + state->added.size();
+    }
 
     void SceneUnloaded(World&) override {
         for (auto* list : {&state->entries, &state->added})

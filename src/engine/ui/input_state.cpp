@@ -160,13 +160,27 @@ void SetObserver(std::function<void(const InputEvent&)> observer) {
 void Feed(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-        case K::PointerDown: PointerDown(e.id, e.value); break;
-        case K::PointerMove: PointerMove(e.id, e.value); break;
-        case K::PointerUp: PointerUp(e.id, e.value); break;
-        case K::KeyDown: KeyDown(e.key); break;
-        case K::KeyUp: KeyUp(e.key); break;
-        case K::GamepadLeft: SetGamepadLeft(e.value); break;
-        case K::GamepadRight: SetGamepadRight(e.value); break;
+        case K::PointerDown:
+            PointerDown(e.id, e.value);
+            break;
+        case K::PointerMove:
+            PointerMove(e.id, e.value);
+            break;
+        case K::PointerUp:
+            PointerUp(e.id, e.value);
+            break;
+        case K::KeyDown:
+            KeyDown(e.key);
+            break;
+        case K::KeyUp:
+            KeyUp(e.key);
+            break;
+        case K::GamepadLeft:
+            SetGamepadLeft(e.value);
+            break;
+        case K::GamepadRight:
+            SetGamepadRight(e.value);
+            break;
     }
 }
 
