@@ -111,8 +111,8 @@ int RunProgram(const Options& opts) {
             return 2;
         }
     }
-    bool seeded = opts.seed.has_value() || player;
-    std::uint64_t seed = player ? player->GetHeader().seed : opts.seed.value_or(0);
+    bool seeded = opts.seed.has_value();
+    std::uint64_t seed = opts.seed.value_or(0);
     if (!seeded && !opts.record.empty()) {  // a recorded run needs a seed of its own
         seed = static_cast<std::uint64_t>(
                    std::chrono::system_clock::now().time_since_epoch().count()) %
@@ -121,15 +121,15 @@ int RunProgram(const Options& opts) {
     }
     // A repeatable run: the generator starts from the seed, and the clock it
     // is reseeded from (the wave spawner does when it starts) stands still at
-    // the seed's milliseconds, or at the recorded clock.
-    const std::uint64_t clock = player ? player->GetHeader().clock : seed;
-    if (seeded) {
-        Random::InitState(seed);
-        Random::SetClock([clock] { return clock; });
-    }
+    // the seed's milliseconds. A replay puts back its recorded seed and clock
+    // with its saved progress.
     if (player) {
         replayData = std::make_unique<ReplayData>(player->GetHeader());
     } else {
+        if (seeded) {
+            Random::InitState(seed);
+            Random::SetClock([seed] { return seed; });
+        }
         const std::string dataDir =
             opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
         PrefsStore::Open(dataDir);
@@ -161,7 +161,7 @@ int RunProgram(const Options& opts) {
     if (opts.autoplay) Autoplay::Start(world, opts.skill);
     Replay::Recorder recorder;
     if (!opts.record.empty()) {
-        Replay::Header h{opts.scene.empty() ? kStartScene : opts.scene, seed, clock,
+        Replay::Header h{opts.scene.empty() ? kStartScene : opts.scene, seed, seed,
                          Replay::SavedProgress()};
         if (!recorder.Open(opts.record, h, error)) {
             Log::Error(error);
