@@ -13,10 +13,10 @@
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
 #include "platform/app.h"
-#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "progression/level_manager.h"
 
 #ifndef __ANDROID__
 #include "host/desktop_host.h"
@@ -34,12 +34,6 @@ std::string CensusText(const WorldCensus& c) {
            std::to_string(c.tweens) + ", template objects " + std::to_string(c.templates);
 }
 
-int LevelCount() {
-    int n = 0;
-    while (n < 1000 && Assets::Find("scenes/Scene_" + std::to_string(n + 1) + ".json")) ++n;
-    return n;
-}
-
 double Percentile(std::vector<double>& sorted, double p) {
     if (sorted.empty()) return 0;
     const auto i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -48,7 +42,7 @@ double Percentile(std::vector<double>& sorted, double p) {
 }  // namespace
 
 int RunSoak(World& world, const Options& opts) {
-    const int levels = LevelCount();
+    const int levels = LevelManager::CountLevelScenes();
     if (levels == 0) {
         Log::Error("soak: no level scenes (scenes/Scene_1.json) were found");
         return 1;
@@ -63,7 +57,7 @@ int RunSoak(World& world, const Options& opts) {
     frameMs.reserve(static_cast<std::size_t>(opts.soak) * kSoakLevelFrames);
     int mismatches = 0, won = 0;
     for (int k = 0; k < opts.soak; ++k) {
-        const std::string scene = "Scene_" + std::to_string(k % rounds + 1);
+        const std::string scene = LevelManager::SceneName(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
             // The player closes what the host showed at the last level's end (its
             // interstitial ad) before playing on.
