@@ -58,10 +58,6 @@ bool PredictImpact(Vec2 p, Vec2 v, Vec2 g, float roofY, float horizon, BombImpac
     return true;
 }
 
-Vec2 Flat(Vec3 v) {
-    return {v.x, v.y};
-}
-
 Vec2 VelocityOf(GameObject* o) {
     auto* body = o->GetComponent<Rigidbody2D>();
     return body ? body->Velocity() : Vec2{};
@@ -139,7 +135,7 @@ Autoplay::Intent Autoplay::Plan(World& world) {
     PlayerController* tank = PlayerController::Instance.get();
     if (!tank || !tank->gameObject->ActiveInHierarchy()) return in;
     in.alive = true;
-    const Vec2 me = Flat(tank->transform->Position());
+    const Vec2 me = tank->transform->Position().XY();
     const float speed = std::max(tank->speed, 0.1f);
     const float limit = tank->cameraSizeX;
 
@@ -163,7 +159,7 @@ Autoplay::Intent Autoplay::Plan(World& world) {
                                ? gravity * body->gravityScale
                                : Vec2{};
             BombImpact hit;
-            if (PredictImpact(Flat(o->transform->Position()), v, g, me.y + kHullTop, horizon, hit))
+            if (PredictImpact(o->transform->Position().XY(), v, g, me.y + kHullTop, horizon, hit))
                 impacts_.push_back({hit.x, hit.t});
         } else if (tag == kEnemyTag) {
             enemies_.push_back(o);
@@ -180,7 +176,7 @@ Autoplay::Intent Autoplay::Plan(World& world) {
     if (skill_ > 0.2f) {
         float best = std::numeric_limits<float>::infinity();
         for (GameObject* o : stars_) {
-            const Vec2 p = Flat(o->transform->Position());
+            const Vec2 p = o->transform->Position().XY();
             const float reach = std::abs(p.x - me.x) / speed;
             if (p.y < me.y - 1 || reach > 0.6f + 1.4f * skill_) continue;
             if (reach < best) {
@@ -231,19 +227,19 @@ Autoplay::Intent Autoplay::Plan(World& world) {
 
     // Aim: the nearest enemy, led by where it will be when a bullet gets there.
     GameObject* turret = tank->gun.get();
-    const Vec2 from = turret ? Flat(turret->transform->Position()) : me;
+    const Vec2 from = turret ? turret->transform->Position().XY() : me;
     const float bulletSpeed = bulletSpeed_ > 0 ? bulletSpeed_ : kDefaultBulletSpeed;
     GameObject* target = nullptr;
     float nearest = std::numeric_limits<float>::infinity();
     for (GameObject* e : enemies_) {
-        const float d = (Flat(e->transform->Position()) - from).Length();
+        const float d = (e->transform->Position().XY() - from).Length();
         if (d < nearest) {
             nearest = d;
             target = e;
         }
     }
     if (target) {
-        Vec2 p = Flat(target->transform->Position());
+        Vec2 p = target->transform->Position().XY();
         const Vec2 v = VelocityOf(target);
         if (skill_ >= 0.5f) {
             Vec2 lead = p;

@@ -37,10 +37,7 @@ Routine BossAi::Turn() {
     turning = false;
     co_await WaitForSeconds(Random::Range(minTimeTurn, maxTimeTurn));
     Vec2 base = kNoTankBase;
-    if (GameObject* p = player.get()) {
-        const Vec3 at = p->transform->Position();
-        base = {at.x, at.y};
-    }
+    if (GameObject* p = player.get()) base = p->transform->Position().XY();
     const float dx = Random::Range(minDistanceX, maxDistanceX);
     const float dy = Random::Range(minDistanceY, maxDistanceY);
     nextPosition = {base.x + dx, base.y + dy};

@@ -57,8 +57,7 @@ void BossGun::Fire() {
             warnedBody_ = true;
             continue;
         }
-        const Vec3 right = at->Right();
-        bulletInstance->AddForce(Vec2{right.x, right.y} * speedFire);
+        bulletInstance->AddForce(at->Right().XY() * speedFire);
     }
 }
 
