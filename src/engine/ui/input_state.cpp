@@ -60,6 +60,14 @@ bool Finite(Vec2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// A gamepad stick's tilt, each axis held to [-1, 1]; a tilt that is not a
+// number is passed by.
+void SetPad(Vec2& pad, InputEvent::Kind kind, Vec2 v) {
+    if (!Finite(v)) return;
+    Tell(kind, 0, v);
+    pad = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
+}
+
 // Drops flags and released pointers whose frame is over.
 void Age() {
     auto& s = S();
@@ -252,13 +260,11 @@ void KeyUp(Key k) {
 }
 
 void SetGamepadLeft(Vec2 v) {
-    if (Finite(v)) Tell(InputEvent::Kind::GamepadLeft, 0, v);
-    if (Finite(v)) S().padLeft = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
+    SetPad(S().padLeft, InputEvent::Kind::GamepadLeft, v);
 }
 
 void SetGamepadRight(Vec2 v) {
-    if (Finite(v)) Tell(InputEvent::Kind::GamepadRight, 0, v);
-    if (Finite(v)) S().padRight = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
+    SetPad(S().padRight, InputEvent::Kind::GamepadRight, v);
 }
 
 void ConsumeKeyDown(Key k) {
