@@ -224,9 +224,7 @@ def main():
         obj("Music", None, [{"type": "AudioSource", "clip": "music_day", "loop": True, "playOnAwake": True,
                              "volume": 0.35}]),
     ]}
-    with open(os.path.join(ROOT, "scenes", "LevelBase.json"), "w") as f:
-        json.dump(scene, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_json("scenes/LevelBase.json", scene)
 
 
 # ------------------------------------------------------------------ the levels
