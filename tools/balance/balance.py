@@ -31,7 +31,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LINES = ["damage", "hp", "guns", "missiles", "laser"]  # ties in price go in this order
 RESULT = re.compile(r'autoplay: "Scene_(\d+)" (won|lost|none) after (\d+) frames \(([\d.]+) s\), '
                     r'score (-?\d+), stars (-?\d+)')
-SKILLS = {"weak": "weak", "strong": "strong"}
+SKILLS = ["weak", "strong"]
 PROFILES = ["none", "bought", "max"]
 
 
@@ -71,7 +71,7 @@ def write_prefs(folder, upgrades, level):
 def play(binary, level, skill, seed, upgrades):
     with tempfile.TemporaryDirectory(prefix="skyguard-balance-") as data:
         write_prefs(data, upgrades, level)
-        args = [binary, "--headless", "--autoplay", "--skill", SKILLS[skill], "--scene", f"Scene_{level}",
+        args = [binary, "--headless", "--autoplay", "--skill", skill, "--scene", f"Scene_{level}",
                 "--seed", str(seed), "--data-dir", data]
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         out = subprocess.run(args, capture_output=True, text=True, env=env, timeout=1800)
