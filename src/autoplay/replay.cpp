@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include "foundation/prefs_keys.h"
 #include "match/game_controller.h"
@@ -86,6 +88,32 @@ GameController* LevelController(World& w) {
 
 bool FiniteValue(float v) {
     return std::isfinite(v);
+}
+
+// A recording is outside input: its numbers are checked to fit before they are
+// converted (a fraction or an out-of-range value read straight into an integer
+// or a float is undefined behaviour, not an error).
+template <class I>
+I IntegerOf(const Json& v, const std::string& key) {
+    I out{};
+    if (!JsonRecord::detail::IntFromJson(v, out))
+        throw std::invalid_argument("\"" + key + "\" must be a whole number in range");
+    return out;
+}
+
+template <class I>
+I IntegerAt(const Json& obj, const char* key) {
+    return IntegerOf<I>(obj.at(key), key);
+}
+
+float FloatAt(const Json& obj, const char* key) {
+    const Json& v = obj.at(key);
+    if (!v.is_number())
+        throw std::invalid_argument(std::string("\"") + key + "\" must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw std::invalid_argument(std::string("\"") + key + "\" is out of range");
+    return static_cast<float>(d);
 }
 }  // namespace
 
@@ -265,37 +293,37 @@ bool Player::Load(const std::string& path, std::string& error) {
                 if (!j->contains("replay") || (*j)["replay"] != kFormat)
                     return fail("not a replay of format " + std::to_string(kFormat));
                 header_.scene = j->at("scene").get<std::string>();
-                header_.seed = j->at("seed").get<std::uint64_t>();
-                header_.clock = j->at("clock").get<std::uint64_t>();
+                header_.seed = IntegerAt<std::uint64_t>(*j, "seed");
+                header_.clock = IntegerAt<std::uint64_t>(*j, "clock");
                 for (auto& [k, v] : j->at("prefs").items()) {
                     if (std::find(std::begin(kProgressKeys), std::end(kProgressKeys), k) ==
                         std::end(kProgressKeys))
                         return fail("\"" + k + "\" is not a key of the saved progress");
-                    header_.prefs[k] = v.get<std::int32_t>();
+                    header_.prefs[k] = IntegerOf<std::int32_t>(v, k);
                 }
                 headerSeen = true;
                 continue;
             }
             if (j->contains("end")) {
                 const Json& e = (*j)["end"];
-                end_.frames = e.at("frames").get<std::int64_t>();
-                end_.score = e.at("score").get<std::int32_t>();
-                end_.stars = e.at("stars").get<std::int32_t>();
+                end_.frames = IntegerAt<std::int64_t>(e, "frames");
+                end_.score = IntegerAt<std::int32_t>(e, "score");
+                end_.stars = IntegerAt<std::int32_t>(e, "stars");
                 end_.result = e.at("result").get<std::string>();
-                end_.x = e.at("x").get<float>();
-                end_.y = e.at("y").get<float>();
+                end_.x = FloatAt(e, "x");
+                end_.y = FloatAt(e, "y");
                 if (end_.frames != Frames())
                     return fail("the end counts " + std::to_string(end_.frames) +
                                 " frames, the file holds " + std::to_string(Frames()));
                 endSeen = true;
                 continue;
             }
-            const std::int64_t f = j->at("f").get<std::int64_t>();
+            const std::int64_t f = IntegerAt<std::int64_t>(*j, "f");
             if (j->contains("h")) {
                 if (f != Frames() + 1) return fail("frame " + std::to_string(f) + " out of order");
                 if (!pending.empty() && pendingFrame != f) return fail("events for another frame");
                 Frame fr;
-                fr.dt = j->at("dt").get<float>();
+                fr.dt = FloatAt(*j, "dt");
                 if (!FiniteValue(fr.dt) || fr.dt < 0 || fr.dt > 1)
                     return fail("a frame time out of range");
                 const std::string hex = j->at("h").get<std::string>();
@@ -319,13 +347,13 @@ bool Player::Load(const std::string& path, std::string& error) {
             if (k == std::end(kEventKinds)) return fail("unknown event \"" + kind + "\"");
             ev.kind = k->kind;
             if (IsKeyEvent(ev.kind)) {
-                const int key = j->at("key").get<int>();
+                const int key = IntegerAt<int>(*j, "key");
                 if (key < 0 || key >= static_cast<int>(Key::Count))
                     return fail("unknown key " + std::to_string(key));
                 ev.key = static_cast<Key>(key);
             } else {
-                ev.id = j->value("id", 0);
-                ev.value = {j->at("x").get<float>(), j->at("y").get<float>()};
+                ev.id = j->contains("id") ? IntegerAt<int>(*j, "id") : 0;
+                ev.value = {FloatAt(*j, "x"), FloatAt(*j, "y")};
                 if (!FiniteValue(ev.value.x) || !FiniteValue(ev.value.y) ||
                     std::abs(ev.value.x) > 1e6f || std::abs(ev.value.y) > 1e6f || ev.id < 0 ||
                     ev.id > 1000000)
