@@ -43,15 +43,35 @@ def noise(rng, n):
     return [rng.uniform(-1, 1) for _ in range(n)]
 
 
-def shot(rng):
-    n = int(RATE * 0.12)
-    body = lowpass(noise(rng, n), 0.35)
+def gun_boom(rng, secs, cutoff, f0, sweep, boom_decay, body_decay, body_gain):
+    """A gun's report: filtered noise over a falling sine thump."""
+    n = int(RATE * secs)
+    body = lowpass(noise(rng, n), cutoff)
     out = []
     for i in range(n):
         t = i / RATE
-        thump = math.sin(2 * math.pi * (160 - 700 * t) * t) * math.exp(-t * 40)
-        out.append(body[i] * math.exp(-t * 38) * 0.8 + thump)
+        boom = math.sin(2 * math.pi * (f0 - sweep * t) * t) * math.exp(-t * boom_decay)
+        out.append(body[i] * math.exp(-t * body_decay) * body_gain + boom)
     return out
+
+
+def burst(rng, secs, crack_cut, dark_cut, f0, sweep, thump_decay, crack, dark, thump_gain):
+    """Something bursting: a bright crack and a dark rumble of noise over a falling thump.
+    crack and dark are (decay, gain) pairs."""
+    n = int(RATE * secs)
+    bright = lowpass(noise(rng, n), crack_cut)
+    low = lowpass(noise(rng, n), dark_cut)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thump = math.sin(2 * math.pi * (f0 - sweep * t) * t) * math.exp(-t * thump_decay)
+        out.append(bright[i] * math.exp(-t * crack[0]) * crack[1] + low[i] * dark[1] * math.exp(-t * dark[0])
+                   + thump * thump_gain)
+    return out
+
+
+def shot(rng):
+    return gun_boom(rng, 0.12, 0.35, 160, 700, 40, 38, 0.8)
 
 
 def rocket(rng):
@@ -121,15 +141,7 @@ def star(rng):
 
 def explosion_small(rng):
     """A target bursting: a short crack over a light thump, shorter and brighter than the tank's."""
-    n = int(RATE * 0.45)
-    crack = lowpass(noise(rng, n), 0.3)
-    dark = lowpass(noise(rng, n), 0.06)
-    out = []
-    for i in range(n):
-        t = i / RATE
-        thump = math.sin(2 * math.pi * (110 - 60 * t) * t) * math.exp(-t * 12)
-        out.append(crack[i] * math.exp(-t * 22) * 1.2 + dark[i] * 2.5 * math.exp(-t * 7) + thump * 0.5)
-    return out
+    return burst(rng, 0.45, 0.3, 0.06, 110, 60, 12, (22, 1.2), (7, 2.5), 0.5)
 
 
 def bomb_drop(rng):
@@ -146,28 +158,13 @@ def bomb_drop(rng):
 
 def boss_shot(rng):
     """The boss's cannon: a deep, hollow boom, darker and longer than the tank's shot."""
-    n = int(RATE * 0.22)
-    body = lowpass(noise(rng, n), 0.12)
-    out = []
-    for i in range(n):
-        t = i / RATE
-        boom = math.sin(2 * math.pi * (95 - 160 * t) * t) * math.exp(-t * 16)
-        out.append(body[i] * math.exp(-t * 20) * 1.6 + boom)
-    return out
+    return gun_boom(rng, 0.22, 0.12, 95, 160, 16, 20, 1.6)
 
 
 def bomb_blast(rng):
     """A bomb bursting on the ground: a sharp bang with a dusty tail, over in 0.38 s (its burst is
     removed after 0.4 s)."""
-    n = int(RATE * 0.38)
-    crack = lowpass(noise(rng, n), 0.45)
-    dust = lowpass(noise(rng, n), 0.08)
-    out = []
-    for i in range(n):
-        t = i / RATE
-        thump = math.sin(2 * math.pi * (70 - 40 * t) * t) * math.exp(-t * 10)
-        out.append(crack[i] * math.exp(-t * 30) * 1.4 + dust[i] * 2.2 * math.exp(-t * 9) + thump * 0.8)
-    return out
+    return burst(rng, 0.38, 0.45, 0.08, 70, 40, 10, (30, 1.4), (9, 2.2), 0.8)
 
 
 if __name__ == "__main__":
