@@ -1,8 +1,9 @@
 // The floor of the render benchmarks: a bare SDL loop that draws the same
 // picture as the engine the way a plain SDL program would. Every draw the
-// engine's renderer asks its painter for in one frame is recorded once
+// engine's renderer asks its painter for in a frame is recorded once
 // (sprite, rectangle, angle, pivot, tint, flips; text; filled rectangles;
-// clipping); the loop then replays them each frame with one
+// clipping), for one frame or for a sequence of them (sprites that turn);
+// the loop then replays them, frame after frame, with one
 // SDL_RenderCopyEx per sprite onto a cleared software-rendered surface. Its
 // textures are made once, each sprite's SVG rasterised at exactly the size it
 // is drawn, each label rendered once, so the loop pays for drawing only.
@@ -95,17 +96,25 @@ private:
 // The bare loop: a software renderer on its own surface, replaying `ops`.
 class BareSdlLoop {
 public:
-    BareSdlLoop(int w, int h, std::vector<RecordingPainter::Op> ops) : ops_(std::move(ops)) {
+    BareSdlLoop(int w, int h, std::vector<RecordingPainter::Op> ops)
+        : BareSdlLoop(w, h, std::vector<std::vector<RecordingPainter::Op>>{std::move(ops)}) {}
+    // A sequence of frames, replayed in turn (a picture that changes every frame).
+    BareSdlLoop(int w, int h, std::vector<std::vector<RecordingPainter::Op>> frames)
+        : frames_(std::move(frames)) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (!renderer_) return;
-        for (auto& op : ops_) {
-            if (op.kind == RecordingPainter::Kind::Sprite || op.kind == RecordingPainter::Kind::Filled)
-                textures_.push_back(SpriteTexture(op.sprite, op.dst));
-            else if (op.kind == RecordingPainter::Kind::Text)
-                textures_.push_back(TextTexture(op));
-            else
-                textures_.push_back(nullptr);
+        for (auto& ops : frames_) {
+            auto& textures = textures_.emplace_back();
+            for (auto& op : ops) {
+                if (op.kind == RecordingPainter::Kind::Sprite ||
+                    op.kind == RecordingPainter::Kind::Filled)
+                    textures.push_back(SpriteTexture(op.sprite, op.dst));
+                else if (op.kind == RecordingPainter::Kind::Text)
+                    textures.push_back(TextTexture(op));
+                else
+                    textures.push_back(nullptr);
+            }
         }
     }
     ~BareSdlLoop() {
@@ -118,71 +127,80 @@ public:
 
     [[nodiscard]] bool Ok() const { return renderer_ != nullptr; }
     [[nodiscard]] SDL_Surface* Surface() const { return surface_; }
-    [[nodiscard]] std::size_t Draws() const { return ops_.size(); }
+    // The draws of the frame drawn last (of the first before any).
+    [[nodiscard]] std::size_t Draws() const { return frames_[last_].size(); }
 
     void Frame() {
         using K = RecordingPainter::Kind;
-        for (std::size_t i = 0; i < ops_.size(); ++i) {
-            const auto& op = ops_[i];
-            SDL_Texture* t = textures_[i];
+        last_ = next_;
+        next_ = (next_ + 1) % frames_.size();
+        const auto& ops = frames_[last_];
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const auto& op = ops[i];
+            SDL_Texture* t = textures_[last_][i];
             switch (op.kind) {
-            case K::Clear:
-                SDL_SetRenderDrawColor(renderer_, B(op.color.r), B(op.color.g), B(op.color.b),
-                                       B(op.color.a));
-                SDL_RenderClear(renderer_);
-                break;
-            case K::Fill: {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer_, B(op.color.r), B(op.color.g), B(op.color.b),
-                                       B(op.color.a));
-                const SDL_FRect r{op.dst.x, op.dst.y, op.dst.w, op.dst.h};
-                SDL_RenderFillRectF(renderer_, &r);
-                break;
-            }
-            case K::Sprite:
-            case K::Filled: {
-                if (!t) break;
-                SDL_SetTextureColorMod(t, B(op.color.r), B(op.color.g), B(op.color.b));
-                SDL_SetTextureAlphaMod(t, B(op.color.a));
-                int tw = 0, th = 0;
-                SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-                const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * op.fill))), th};
-                const SDL_FRect r{op.dst.x, op.dst.y, op.dst.w * op.fill, op.dst.h};
-                const SDL_FPoint c{op.pivot.x * op.dst.w, op.pivot.y * op.dst.h};
-                const int flip = (op.flipX ? SDL_FLIP_HORIZONTAL : 0) |
-                                 (op.flipY ? SDL_FLIP_VERTICAL : 0);
-                SDL_RenderCopyExF(renderer_, t, &src, &r, -op.angle, &c,
-                                  static_cast<SDL_RendererFlip>(flip));
-                break;
-            }
-            case K::Text: {
-                if (!t) break;
-                int tw = 0, th = 0;
-                SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-                float x = op.dst.x;
-                if (op.align == TextAlign::Center) x += (op.dst.w - tw) * 0.5f;
-                if (op.align == TextAlign::Right) x += op.dst.w - tw;
-                const SDL_FRect r{std::round(x), std::round(op.dst.y + (op.dst.h - th) * 0.5f),
-                                  static_cast<float>(tw), static_cast<float>(th)};
-                SDL_RenderCopyExF(renderer_, t, nullptr, &r, 0, nullptr, SDL_FLIP_NONE);
-                break;
-            }
-            case K::Clip: {
-                const int x0 = static_cast<int>(std::floor(op.dst.x));
-                const int y0 = static_cast<int>(std::floor(op.dst.y));
-                const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(op.dst.x + op.dst.w)) - x0,
-                                 static_cast<int>(std::ceil(op.dst.y + op.dst.h)) - y0};
-                SDL_RenderSetClipRect(renderer_, &r);
-                break;
-            }
-            case K::NoClip: SDL_RenderSetClipRect(renderer_, nullptr); break;
+                case K::Clear:
+                    SDL_SetRenderDrawColor(renderer_, B(op.color.r), B(op.color.g), B(op.color.b),
+                                           B(op.color.a));
+                    SDL_RenderClear(renderer_);
+                    break;
+                case K::Fill: {
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(renderer_, B(op.color.r), B(op.color.g), B(op.color.b),
+                                           B(op.color.a));
+                    const SDL_FRect r{op.dst.x, op.dst.y, op.dst.w, op.dst.h};
+                    SDL_RenderFillRectF(renderer_, &r);
+                    break;
+                }
+                case K::Sprite:
+                case K::Filled: {
+                    if (!t) break;
+                    SDL_SetTextureColorMod(t, B(op.color.r), B(op.color.g), B(op.color.b));
+                    SDL_SetTextureAlphaMod(t, B(op.color.a));
+                    int tw = 0, th = 0;
+                    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+                    const SDL_Rect src{
+                        0, 0, std::max(1, static_cast<int>(std::lround(tw * op.fill))), th};
+                    const SDL_FRect r{op.dst.x, op.dst.y, op.dst.w * op.fill, op.dst.h};
+                    const SDL_FPoint c{op.pivot.x * op.dst.w, op.pivot.y * op.dst.h};
+                    const int flip =
+                        (op.flipX ? SDL_FLIP_HORIZONTAL : 0) | (op.flipY ? SDL_FLIP_VERTICAL : 0);
+                    SDL_RenderCopyExF(renderer_, t, &src, &r, -op.angle, &c,
+                                      static_cast<SDL_RendererFlip>(flip));
+                    break;
+                }
+                case K::Text: {
+                    if (!t) break;
+                    int tw = 0, th = 0;
+                    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+                    float x = op.dst.x;
+                    if (op.align == TextAlign::Center) x += (op.dst.w - tw) * 0.5f;
+                    if (op.align == TextAlign::Right) x += op.dst.w - tw;
+                    const SDL_FRect r{std::round(x), std::round(op.dst.y + (op.dst.h - th) * 0.5f),
+                                      static_cast<float>(tw), static_cast<float>(th)};
+                    SDL_RenderCopyExF(renderer_, t, nullptr, &r, 0, nullptr, SDL_FLIP_NONE);
+                    break;
+                }
+                case K::Clip: {
+                    const int x0 = static_cast<int>(std::floor(op.dst.x));
+                    const int y0 = static_cast<int>(std::floor(op.dst.y));
+                    const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(op.dst.x + op.dst.w)) - x0,
+                                     static_cast<int>(std::ceil(op.dst.y + op.dst.h)) - y0};
+                    SDL_RenderSetClipRect(renderer_, &r);
+                    break;
+                }
+                case K::NoClip:
+                    SDL_RenderSetClipRect(renderer_, nullptr);
+                    break;
             }
         }
         SDL_RenderPresent(renderer_);
     }
 
 private:
-    static Uint8 B(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+    static Uint8 B(float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    }
 
     SDL_Texture* Keep(std::string key, SDL_Surface* s) {
         if (!s) return nullptr;
@@ -213,15 +231,16 @@ private:
         TTF_Font* f = Fonts::AtSize(px);
         if (!f) return nullptr;
         const SDL_Color fg{B(op.color.r), B(op.color.g), B(op.color.b), B(op.color.a)};
-        const std::string key = op.text + "\n" + std::to_string(px) + "\n" +
-                                std::to_string(fg.r) + "," + std::to_string(fg.g) + "," +
-                                std::to_string(fg.b) + "," + std::to_string(fg.a);
+        const std::string key = op.text + "\n" + std::to_string(px) + "\n" + std::to_string(fg.r) +
+                                "," + std::to_string(fg.g) + "," + std::to_string(fg.b) + "," +
+                                std::to_string(fg.a);
         if (auto it = made_.find(key); it != made_.end()) return it->second;
         return Keep(key, TTF_RenderUTF8_Blended(f, op.text.c_str(), fg));
     }
 
-    std::vector<RecordingPainter::Op> ops_;
-    std::vector<SDL_Texture*> textures_;  // per op
+    std::vector<std::vector<RecordingPainter::Op>> frames_;
+    std::vector<std::vector<SDL_Texture*>> textures_;  // per frame, per op
+    std::size_t next_ = 0, last_ = 0;
     std::map<std::string, SDL_Texture*> made_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -246,7 +265,8 @@ inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
     auto at = [](SDL_Surface* s, int x, int y) {
         x = std::clamp(x, 0, s->w - 1);
         y = std::clamp(y, 0, s->h - 1);
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               y * s->pitch)[x];
     };
     auto distance = [](Uint32 p, Uint32 q) {
         int most = 0;
@@ -270,13 +290,14 @@ inline PictureDiff Compare(SDL_Surface* a, SDL_Surface* b, int threshold = 48,
         for (int x = 0; x < a->w; ++x) {
             const Uint32 p = at(a, x, y), q = at(b, x, y);
             for (int sh = 0; sh < 32; sh += 8)
-                sum += std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
+                sum += std::abs(static_cast<int>((p >> sh) & 0xff) -
+                                static_cast<int>((q >> sh) & 0xff));
             if (distance(p, q) > threshold && (!near(a, b, x, y) || !near(b, a, x, y))) {
                 ++differing;
                 ++tiles[static_cast<std::size_t>(y / kTile) * tilesX + x / kTile];
                 if (mask)
-                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch)[x] =
-                        0xffff0000u;
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) +
+                                              y * mask->pitch)[x] = 0xffff0000u;
             }
         }
     const double pixels = static_cast<double>(a->w) * a->h;

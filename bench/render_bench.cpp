@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,8 @@ BENCHMARK(BM_RenderBusyFrameChangingLabel)->Unit(benchmark::kMillisecond)->MinTi
 // bare SDL loop drawing the same picture with SDL_RenderCopyEx; the two
 // pictures must agree within a small tolerance for rotation filtering.
 void AddRotatedSprites(World& w) {
-    static const char* kinds[] = {"bullet", "bullet_3", "bullet_7", "rocket",  "rocket_5",
-                                  "rocket_9", "star",   "bullet_10", "rocket_12", "star"};
+    static const char* kinds[] = {"bullet",   "bullet_3", "bullet_7",  "rocket",    "rocket_5",
+                                  "rocket_9", "star",     "bullet_10", "rocket_12", "star"};
     for (int i = 0; i < 100; ++i) {
         const Sprite s = Pick(kinds[i % 10]);
         const float x = -5.6f + 11.2f * static_cast<float>((i * 37) % 100) / 100.0f;
@@ -164,48 +165,23 @@ void AddRotatedSprites(World& w) {
 // or drawn wrong leaves half a tile or more differing.
 constexpr double kWorstTileShare = 0.4;
 
-void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
-    benchsupport::ScratchPrefs prefs;
-    Application::SetHeadless(true);
-    Screen::SetSize(1280, 720);
-    World world;
-    if (!world.LoadSceneNow("Scene_1")) {
-        state.SkipWithError("Scene_1 did not load");
-        return;
-    }
-    for (int i = 0; i < 10; ++i) world.Frame(1.0f / 60);
-    AddRotatedSprites(world);
-    world.Frame(1.0f / 60);
-    OffscreenRenderer engine;
-    std::string error;
-    if (!StartRenderer(engine, state, error)) return;
-    engine.Render(world);  // rasterises what the frame shows
-    benchsupport::RecordingPainter recorder(1280, 720);
-    RenderWorld(world, recorder);
-    benchsupport::BareSdlLoop bare(1280, 720, recorder.ops);
-    if (!bare.Ok()) {
-        state.SkipWithError("the bare loop's software renderer did not start");
-        return;
-    }
-    bare.Frame();
-    const long long rasters = SpriteRaster::Count();
-    benchsupport::SideBySide(
-        state, 20, [&] { engine.Render(world); }, [&] { bare.Frame(); },
-        "busy level frame 1280x720", "<= 0.5x", "bare SDL loop");
+// The engine's picture against the bare loop's: a clear error when they differ.
+void CheckPicture(benchmark::State& state, const char* what, OffscreenRenderer& engine,
+                  benchsupport::BareSdlLoop& bare) {
     const benchsupport::PictureDiff diff = benchsupport::Compare(engine.Surface(), bare.Surface());
     state.counters["draws"] = static_cast<double>(bare.Draws());
     state.counters["differing_pixels_pct"] = diff.differingShare * 100;
     state.counters["mean_channel_diff"] = diff.meanDifference;
     state.counters["worst_tile_diff_pct"] = diff.worstTileShare * 100;
-    state.counters["sprite_rasters_in_loop"] = static_cast<double>(SpriteRaster::Count() - rasters);
     std::printf(
-        "busy level frame picture: %.3f%% of pixels differ from the bare loop's, at most "
+        "%s picture: %.3f%% of pixels differ from the bare loop's, at most "
         "%.1f%% of a 16x16 tile, mean channel difference %.3f (tolerance: 0.3%%, %.0f%%, "
         "2.0)\n",
-        diff.differingShare * 100, diff.worstTileShare * 100, diff.meanDifference,
+        what, diff.differingShare * 100, diff.worstTileShare * 100, diff.meanDifference,
         kWorstTileShare * 100);
     // SKYGUARD_BENCH_SHOT=FILE.png keeps both pictures (FILE.png and FILE-bare.png).
     if (const char* shot = std::getenv("SKYGUARD_BENCH_SHOT")) {
+        std::string error;
         std::string bareShot(shot);
         bareShot.insert(bareShot.size() > 4 ? bareShot.size() - 4 : bareShot.size(), "-bare");
         if (!engine.SavePng(shot, error)) std::fprintf(stderr, "%s\n", error.c_str());
@@ -220,7 +196,118 @@ void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
         diff.meanDifference > 2.0)
         state.SkipWithError("the engine's picture differs from the bare loop's");
 }
+
+// Scene_1 after its first frames, with the 100 flying sprites; none when it did not load.
+std::unique_ptr<World> BusyLevel(benchmark::State& state, void (*add)(World&) = AddRotatedSprites) {
+    Application::SetHeadless(true);
+    Screen::SetSize(1280, 720);
+    auto world = std::make_unique<World>();
+    if (!world->LoadSceneNow("Scene_1")) {
+        state.SkipWithError("Scene_1 did not load");
+        return nullptr;
+    }
+    for (int i = 0; i < 10; ++i) world->Frame(1.0f / 60);
+    add(*world);
+    world->Frame(1.0f / 60);
+    return world;
+}
+
+void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
+    benchsupport::ScratchPrefs prefs;
+    auto world = BusyLevel(state);
+    if (!world) return;
+    OffscreenRenderer engine;
+    std::string error;
+    if (!StartRenderer(engine, state, error)) return;
+    engine.Render(*world);  // rasterises what the frame shows
+    benchsupport::RecordingPainter recorder(1280, 720);
+    RenderWorld(*world, recorder);
+    benchsupport::BareSdlLoop bare(1280, 720, recorder.ops);
+    if (!bare.Ok()) {
+        state.SkipWithError("the bare loop's software renderer did not start");
+        return;
+    }
+    bare.Frame();
+    const long long rasters = SpriteRaster::Count();
+    benchsupport::SideBySide(
+        state, 20, [&] { engine.Render(*world); }, [&] { bare.Frame(); },
+        "busy level frame 1280x720", "<= 0.5x", "bare SDL loop");
+    state.counters["sprite_rasters_in_loop"] = static_cast<double>(SpriteRaster::Count() - rasters);
+    CheckPicture(state, "busy level frame", engine, bare);
+}
 BENCHMARK(BM_BusyLevelFrameVsBareSdl)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The busy level frame whose sprites turn: Scene_1 with 100 pieces of the
+// game's own flying art (explosions, debris, stars, rockets, bullets, copied
+// from their templates), each turning at its own rate (2.3 to 9.6 degrees a
+// frame, as they turn in play), over a run of frames that never repeats an
+// angle. The bare loop replays the same sequence of frames, one
+// SDL_RenderCopyEx per sprite.
+constexpr int kTurningFrames = 600;
+void AddTurningObjects(World& w) {
+    static const char* kinds[] = {"Explosion", "Debris", "DebrisBoard", "DebrisPlank", "Star",
+                                  "Rocket",    "Debris", "Star",        "Rocket",      "Bullet"};
+    for (int i = 0; i < 100; ++i) {
+        GameObject* t = w.LoadTemplate(kinds[i % 10]);
+        if (!t) continue;
+        const float x = -5.6f + 11.2f * static_cast<float>((i * 37) % 100) / 100.0f;
+        const float y = -0.5f + 3.5f * static_cast<float>((i * 61) % 100) / 100.0f;
+        GameObject* o = w.Instantiate(t, Vec3{x, y, 0}, Quat{});
+        o->name = "Turning";
+        // Drawn as they are, not moved or animated: only turned.
+        for (Component* c : o->GetComponentsInChildren<Component>())
+            if (!dynamic_cast<SpriteRenderer*>(c) && !dynamic_cast<Transform*>(c))
+                c->SetEnabled(false);
+    }
+}
+void TurnFlyers(World& w, int frame) {
+    int i = 0;
+    for (GameObject* o : w.Roots()) {
+        if (o->name != "Turning") continue;
+        const float rate = 2.3f + 0.0737f * static_cast<float>(i);
+        o->transform->SetLocalEulerZ(7.0f + 29.0f * static_cast<float>(i) +
+                                     rate * static_cast<float>(frame));
+        ++i;
+    }
+}
+
+void BM_BusyLevelFrameTurningVsBareSdl(benchmark::State& state) {
+    benchsupport::ScratchPrefs prefs;
+    auto world = BusyLevel(state, AddTurningObjects);
+    if (!world) return;
+    OffscreenRenderer engine;
+    std::string error;
+    if (!StartRenderer(engine, state, error)) return;
+    engine.Render(*world);  // rasterises what the frame shows
+    std::vector<std::vector<benchsupport::RecordingPainter::Op>> frames;
+    for (int f = 0; f < kTurningFrames; ++f) {
+        TurnFlyers(*world, f);
+        benchsupport::RecordingPainter recorder(1280, 720);
+        RenderWorld(*world, recorder);
+        frames.push_back(std::move(recorder.ops));
+    }
+    benchsupport::BareSdlLoop bare(1280, 720, std::move(frames));
+    if (!bare.Ok()) {
+        state.SkipWithError("the bare loop's software renderer did not start");
+        return;
+    }
+    int engineFrame = 0;
+    const long long rotated = engine.GetPainter()->RotatedRasterCount();
+    benchsupport::SideBySide(
+        state, 60,
+        [&] {
+            TurnFlyers(*world, engineFrame);
+            engineFrame = (engineFrame + 1) % kTurningFrames;
+            engine.Render(*world);
+        },
+        [&] { bare.Frame(); }, "busy level frame 1280x720, turning", "<= 1.0x", "bare SDL loop");
+    state.counters["rotated_rasters_per_frame"] =
+        static_cast<double>(engine.GetPainter()->RotatedRasterCount() - rotated) /
+        static_cast<double>(state.iterations() * 60);
+    // Both drew the same frame last.
+    CheckPicture(state, "busy turning frame", engine, bare);
+}
+BENCHMARK(BM_BusyLevelFrameTurningVsBareSdl)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 BENCHMARK_MAIN();
