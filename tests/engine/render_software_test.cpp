@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "engine/render/png_writer.h"
 #include "engine/render/raster_cache.h"
@@ -42,6 +43,12 @@ const std::filesystem::path& SoftwareAssets() {
             "320 180\"><path d=\"M0 90 Q80 40 160 90 T320 90 V180 H0 Z\" fill=\"#40a040\"/><rect "
             "y=\"150\" width=\"320\" height=\"30\" fill=\"#805020\"/><rect x=\"100\" y=\"20\" "
             "width=\"60\" height=\"30\" fill=\"#ffffff\" fill-opacity=\"0.4\"/></svg>");
+        // 2000x300 drawn at 0.72 (a level's art scale at 1280x720): 1440x216,
+        // which SDL_image's own rounding makes 1440x217.
+        rendertest::WriteFile(d / "sprites/sw_ground.svg",
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"300\" "
+                              "viewBox=\"0 0 2000 300\"><rect y=\"40\" width=\"2000\" height=\"260\" "
+                              "fill=\"#806030\"/></svg>");
         rendertest::WriteFile(d / "sprites/sw_sky.svg",
                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"180\" "
                               "viewBox=\"0 0 320 180\"><rect width=\"320\" height=\"180\" "
@@ -336,6 +343,52 @@ TEST_F(RasterCacheTest, ASecondRasterIsReadBackWithTheSamePixels) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+// Each file in the cache folder with its modification time.
+std::map<std::string, std::filesystem::file_time_type> FolderState(const std::filesystem::path& dir) {
+    std::map<std::string, std::filesystem::file_time_type> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out[e.path().filename().string()] = e.last_write_time();
+    return out;
+}
+
+// A raster is exactly the size its entry is named by, also where the SVG
+// loader's own rounding gives a pixel more; a second start reads every
+// raster back and neither rasterises nor writes anything.
+TEST_F(RasterCacheTest, AWarmStartRasterisesAndWritesNothing) {
+    struct Case {
+        const char* sprite;
+        float scale;
+        int w, h;
+    };
+    const Case cases[] = {{"sw_ground", 0.72f, 1440, 216}, {"sw_flag", 2, 128, 64}};
+    for (const Case& c : cases) {
+        const Sprite s = Sprite::Load(c.sprite);
+        ASSERT_TRUE(s) << c.sprite;
+        SDL_Surface* made = SpriteRaster::Rasterise(*s.GetData(), c.scale);
+        ASSERT_NE(made, nullptr) << c.sprite;
+        EXPECT_EQ(made->w, c.w) << c.sprite;
+        EXPECT_EQ(made->h, c.h) << c.sprite;
+        SDL_FreeSurface(made);
+    }
+    const auto before = FolderState(folder.Path() / "raster-cache");
+    EXPECT_EQ(before.size(), std::size(cases));
+    const long long fromDisk = SpriteRaster::FromDiskCount(), all = SpriteRaster::Count();
+    // The next start: a fresh painter draws the same art at the same scale.
+    OffscreenRenderer start;
+    std::string error;
+    ASSERT_TRUE(start.SetSize(320, 180, error)) << error;
+    SdlPainter& p = *start.GetPainter();
+    p.BeginFrame();
+    p.SetArtScale(0.72f);
+    p.DrawSprite(Sprite::Load("sw_ground"), {0, 0, 1440, 216}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+    p.SetArtScale(1);
+    p.DrawSprite(Sprite::Load("sw_flag"), {0, 0, 128, 64}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+    p.EndFrame();
+    EXPECT_EQ(SpriteRaster::Count() - all, 2);
+    EXPECT_EQ(SpriteRaster::FromDiskCount() - fromDisk, 2) << "both read back, none rasterised";
+    EXPECT_EQ(FolderState(folder.Path() / "raster-cache"), before) << "nothing written";
 }
 
 TEST_F(RasterCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced) {

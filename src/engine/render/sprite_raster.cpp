@@ -64,13 +64,27 @@ SDL_Surface* Rasterise(const Sprite::Data& data, float s) {
         return nullptr;
     }
     SDL_Surface* out = raw;
-    if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (data.svg && (raw->w != w || raw->h != h)) {
+        // The loader rounds its own scale up and may give a pixel more (or
+        // less) than asked: the raster is the size it is asked for and named
+        // by, the extra edge being the art's rounding, next to transparent.
+        out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (out) {
+            SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
+            SDL_Rect part{0, 0, std::min(w, raw->w), std::min(h, raw->h)};
+            if (SDL_BlitSurface(raw, &part, out, nullptr) != 0) {
+                SDL_FreeSurface(out);
+                out = nullptr;
+            }
+        }
+        SDL_FreeSurface(raw);
+    } else if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
         out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);
-        if (!out) {
-            Log::Error("sprite \"" + data.path + "\": cannot convert raster: " + SDL_GetError());
-            return nullptr;
-        }
+    }
+    if (!out) {
+        Log::Error("sprite \"" + data.path + "\": cannot convert raster: " + SDL_GetError());
+        return nullptr;
     }
     if (data.svg) RasterCache::Store(data.contentHash, out);
     ++g_rasters;

@@ -18,8 +18,9 @@ namespace SpriteRaster {
 void SizeAt(const Sprite::Data& data, float scale, int& w, int& h);
 // The raster of `data` at `scale` (from StepScale) as an ARGB8888 surface
 // (caller frees it); none with an error line when it cannot be rasterised.
-// SVG rasters come from the raster cache on disk when it holds them, and
-// go into it when they are made.
+// An SVG's raster is exactly SizeAt's size, the key of its entry in the
+// raster cache on disk: it comes from there when the cache holds it, and
+// goes into it when it is made.
 [[nodiscard]] SDL_Surface* Rasterise(const Sprite::Data& data, float scale);
 // Whether ARGB8888 `raster` has no see-through pixel (false when it cannot be read).
 [[nodiscard]] bool Opaque(const SDL_Surface* raster);
