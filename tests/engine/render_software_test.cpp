@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -389,6 +392,57 @@ TEST_F(RasterCacheTest, AWarmStartRasterisesAndWritesNothing) {
     EXPECT_EQ(SpriteRaster::Count() - all, 2);
     EXPECT_EQ(SpriteRaster::FromDiskCount() - fromDisk, 2) << "both read back, none rasterised";
     EXPECT_EQ(FolderState(folder.Path() / "raster-cache"), before) << "nothing written";
+}
+
+// Opening the cache removes what killed writes left behind, only that, and
+// keeps the folder within its bound with every file in it counted.
+TEST_F(RasterCacheTest, OpeningRemovesLeftoversAndCountsEveryFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = folder.Path() / "raster-cache";
+    const fs::path outside = folder.Path() / "someone-elses.raster.tmp-1-AAAAAA";
+    fs::create_directories(dir);
+    auto file = [&](const fs::path& p, std::size_t bytes, std::chrono::minutes age) {
+        rendertest::WriteFile(p, std::string(bytes, 'x'));
+        fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+    };
+    // A process that has ended: its temporary files are nobody's.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string live = std::to_string(::getppid());
+    const std::string dead = std::to_string(gone);
+    constexpr std::size_t kKb = 1024;
+    using std::chrono::minutes;
+    struct Case {
+        std::string name;
+        std::size_t bytes;
+        minutes age;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"0000000000000001-8x8.raster.tmp-Q1w2E3", 50 * kKb, minutes(60), false},  // killed long ago
+        {"0000000000000002-8x8.raster.tmp-" + dead + "-Q1w2E3", 50 * kKb, minutes(0), false},
+        {"0000000000000003-8x8.raster.tmp-" + live + "-Q1w2E3", 100 * kKb, minutes(0), true},
+        {"notes.txt", 150 * kKb, minutes(90), true},  // not the cache's: counted, kept
+        // Six entries of 100 kB, the oldest first: 850 kB in all against a
+        // bound of 800 kB, so the three oldest go (down to three quarters).
+        {"00000000000000a1-8x8.raster", 100 * kKb, minutes(50), false},
+        {"00000000000000a2-8x8.raster", 100 * kKb, minutes(40), false},
+        {"00000000000000a3-8x8.raster", 100 * kKb, minutes(30), false},
+        {"00000000000000a4-8x8.raster", 100 * kKb, minutes(20), true},
+        {"00000000000000a5-8x8.raster", 100 * kKb, minutes(10), true},
+        {"00000000000000a6-8x8.raster", 100 * kKb, minutes(5), true},
+    };
+    for (const Case& c : cases) file(dir / c.name, c.bytes, c.age);
+    // A link named like a leftover leads out of the folder: neither it nor
+    // what it leads to is touched.
+    file(outside, 10, minutes(60));
+    fs::create_symlink(outside, dir / "0000000000000004-8x8.raster.tmp-ZZZZZZ");
+
+    RasterCache::SetFolder(dir.string(), 800 * kKb);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), c.kept) << c.name;
+    EXPECT_TRUE(fs::is_symlink(dir / "0000000000000004-8x8.raster.tmp-ZZZZZZ"));
+    EXPECT_TRUE(fs::exists(outside));
 }
 
 TEST_F(RasterCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced) {

@@ -5,9 +5,12 @@
 #include "engine/render/raster_cache.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +31,7 @@ constexpr int kMaxRasterSideOnDisk = 8192;
 struct RasterCacheState {
     std::mutex mutex;
     std::string folder;
+    std::uint64_t bound = RasterCache::kMaxFolderBytes;
     bool warned = false;  // one line per run when the folder cannot be written
     bool pruned = false;  // the folder is trimmed once per run, at its first new entry
 };
@@ -59,23 +63,51 @@ std::string EntryHeader(std::uint64_t content, int w, int h, std::uint64_t check
     return out;
 }
 
-// Keeps the folder under its bound by removing the oldest entries.
-void PruneFolder(const std::string& folder) {
+// Store's temporary files: "<entry>.tmp-<pid>-XXXXXX", where <pid> is the
+// writing process's ("<entry>.tmp-XXXXXX" from before the pid was named).
+constexpr const char* kTempMark = ".raster.tmp-";
+// A temporary file this old is left over from a kill or a crash, whoever wrote it.
+constexpr auto kStaleTempAge = std::chrono::minutes(10);
+
+// Whether a temporary file is no longer being written: its writer is gone,
+// or it is older than any write takes.
+bool StaleTemp(const std::string& name, fs::file_time_type written) {
+    const std::size_t at = name.find(kTempMark);
+    if (at == std::string::npos) return false;
+    if (fs::file_time_type::clock::now() - written > kStaleTempAge) return true;
+    const char* p = name.c_str() + at + std::strlen(kTempMark);
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Keeps the folder under `bound`: every file in it counts, stale temporary
+// files go first, then the oldest entries. Links are never followed (and
+// never removed); nothing outside the folder is touched.
+void PruneFolder(const std::string& folder, std::uint64_t bound) {
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> entries;
     std::uint64_t total = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sec;
-        if (it->path().extension() != ".raster" || !it->is_regular_file(sec)) continue;
+        const fs::file_status st = it->symlink_status(sec);
+        if (sec || !fs::is_regular_file(st)) continue;
         const auto size = it->file_size(sec);
         if (sec) continue;
+        const auto written = it->last_write_time(sec);
+        if (sec) continue;
+        const std::string name = it->path().filename().string();
+        if (StaleTemp(name, written)) {
+            if (fs::remove(it->path(), sec)) continue;
+        }
         total += size;
-        entries.push_back({it->last_write_time(sec), it->path()});
+        if (it->path().extension() == ".raster") entries.push_back({written, it->path()});
     }
-    if (total <= RasterCache::kMaxFolderBytes) return;
+    if (total <= bound) return;
     std::sort(entries.begin(), entries.end());
     for (auto& [when, path] : entries) {
-        if (total <= RasterCache::kMaxFolderBytes * 3 / 4) break;
+        if (total <= bound * 3 / 4) break;
         std::error_code sec;
         const auto size = fs::file_size(path, sec);
         if (!sec && fs::remove(path, sec)) total -= size;
@@ -84,12 +116,15 @@ void PruneFolder(const std::string& folder) {
 }  // namespace
 
 namespace RasterCache {
-void SetFolder(std::string folder) {
+void SetFolder(std::string folder, std::uint64_t maxBytes) {
     RasterCacheState& s = TheRasterCacheState();
     std::lock_guard lock(s.mutex);
     s.folder = std::move(folder);
+    s.bound = maxBytes;
     s.warned = false;
     s.pruned = false;
+    // What a kill left behind goes now, and the folder starts within its bound.
+    if (!s.folder.empty()) PruneFolder(s.folder, s.bound);
 }
 
 const std::string& Folder() {
@@ -120,13 +155,14 @@ std::uint64_t Hash(std::string_view bytes) {
 
 std::string EntryPath(std::uint64_t content, int w, int h) {
     char name[64];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster", static_cast<unsigned long long>(content),
-                  w, h);
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster",
+                  static_cast<unsigned long long>(content), w, h);
     return (fs::path(Folder()) / name).string();
 }
 
 SDL_Surface* Load(std::uint64_t content, int w, int h) {
-    if (Folder().empty() || w < 1 || h < 1 || w > kMaxRasterSideOnDisk || h > kMaxRasterSideOnDisk) return nullptr;
+    if (Folder().empty() || w < 1 || h < 1 || w > kMaxRasterSideOnDisk || h > kMaxRasterSideOnDisk)
+        return nullptr;
     const std::size_t pixels = static_cast<std::size_t>(w) * h * 4;
     const std::string path = EntryPath(content, w, h);
     FileText file = ReadRegularFile(path, kRasterHeaderBytes + pixels);
@@ -168,16 +204,17 @@ bool Store(std::uint64_t content, const SDL_Surface* raster) {
     std::string pixels;
     pixels.resize(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * w * 4,
-                    static_cast<const char*>(raster->pixels) + static_cast<std::size_t>(y) * raster->pitch,
-                    static_cast<std::size_t>(w) * 4);
+        std::memcpy(
+            pixels.data() + static_cast<std::size_t>(y) * w * 4,
+            static_cast<const char*>(raster->pixels) + static_cast<std::size_t>(y) * raster->pitch,
+            static_cast<std::size_t>(w) * 4);
     const std::string header = EntryHeader(content, w, h, Hash(pixels));
     const std::string path = EntryPath(content, w, h);
     std::error_code ec;
     fs::create_directories(Folder(), ec);
     // Written under a unique name and renamed into place: a reader sees the
     // old entry, none, or the whole new one.
-    std::string tmp = path + ".tmp-XXXXXX";
+    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     bool ok = fd >= 0;
     auto writeAll = [fd](const std::string& b) {
@@ -196,12 +233,13 @@ bool Store(std::uint64_t content, const SDL_Surface* raster) {
     if (!ok) {
         if (fd >= 0) ::unlink(tmp.c_str());
         std::lock_guard lock(st.mutex);
-        if (!st.warned) Log::Warning("raster cache: cannot write " + path + "; going on without it");
+        if (!st.warned)
+            Log::Warning("raster cache: cannot write " + path + "; going on without it");
         st.warned = true;
         return false;
     }
     std::lock_guard lock(st.mutex);
-    if (!st.pruned) PruneFolder(Folder());
+    if (!st.pruned) PruneFolder(Folder(), st.bound);
     st.pruned = true;
     return true;
 }

@@ -13,8 +13,12 @@
 #include <string_view>
 
 namespace RasterCache {
+// The largest total size the folder is let grow to before old entries go.
+constexpr std::uint64_t kMaxFolderBytes = 96ull << 20;
 // The folder entries live in; empty (the default) keeps no rasters on disk.
-void SetFolder(std::string folder);
+// Opening it removes the temporary files of writes that never finished (a
+// kill, a crash) and keeps it within `maxBytes`, every file in it counted.
+void SetFolder(std::string folder, std::uint64_t maxBytes = kMaxFolderBytes);
 [[nodiscard]] const std::string& Folder();
 
 // A 64-bit hash of `bytes` (the key's content part, and the pixels' checksum).
@@ -29,6 +33,4 @@ bool Store(std::uint64_t contentHash, const SDL_Surface* raster);
 
 // The file an entry lives in (tests damage it on purpose).
 [[nodiscard]] std::string EntryPath(std::uint64_t contentHash, int w, int h);
-// The largest total size the folder is let grow to before old entries go.
-constexpr std::uint64_t kMaxFolderBytes = 96ull << 20;
 }  // namespace RasterCache
