@@ -455,6 +455,7 @@ bool World::LoadSceneFromText(const std::string& name, const std::string& text, 
     sceneName_ = name;
     lastSceneError_.clear();
     Log::Info("scene \"" + name + "\" loaded");
+    for (auto& s : systems_) s->SceneLoaded(*this);
     auto listeners = sceneLoadedListeners_;
     for (auto& [id, fn] : listeners) fn(name);
     return true;

@@ -42,6 +42,8 @@ public:
     virtual void PhysicsStep(World&, float /*step*/) {}
     virtual void LateFrame(World&, float /*dt*/, float /*unscaledDt*/) {}
     virtual void SceneUnloaded(World&) {}
+    // A scene has loaded: its objects are live and awake, before its first frame.
+    virtual void SceneLoaded(World&) {}
     // Adds what the subsystem holds to the world's census.
     virtual void Count(WorldCensus&) const {}
 };
@@ -71,6 +73,10 @@ public:
     // The template at `assetPath` (assets/templates/NAME.json), loaded once and
     // cached for the run; none (with an error line) if absent or broken.
     GameObject* LoadTemplate(const std::string& assetPath);
+    // The templates loaded so far, by asset path: what the game can spawn.
+    [[nodiscard]] const std::vector<std::pair<std::string, GameObject*>>& Templates() const {
+        return templates_;
+    }
 
     // ---- scenes
     // Loads assets/scenes/NAME.json at the end of this frame.
