@@ -83,7 +83,7 @@ void Game::Describe(Fields<Game>& f) {
     f("backgroundController", &Game::backgroundController);
 }
 
-void Game::Start() { Initialize(); }
+void Game::Awake() { Initialize(); }
 
 void Game::Initialize() {
     if (!backgroundController || !levelData) {

@@ -46,6 +46,8 @@ public:
     Ref<BackgroundController> backgroundController;
 
     void Initialize();
-    void Start() override;
+    // Dresses the scenery as the scene loads, so that the scene's first
+    // picture shows it and its art is got ready with the scene's.
+    void Awake() override;
     static void Describe(Fields<Game>& f);
 };
