@@ -39,6 +39,7 @@ struct PlayFigures {
     bool ok = false;
     int frames = 0;
     double firstMs = 0, medianMs = 0, p99Ms = 0, p999Ms = 0, maxMs = 0;
+    double maxUpdateMs = 0;  // of the slowest frame, its update (the rest is its render)
     int maxFrame = 0;
     int overBudget = 0;  // frames over 16.67 ms after the first
     double peakRssMb = 0, baseRssMb = 0;
@@ -46,7 +47,10 @@ struct PlayFigures {
     long long rotated = 0;        // rotated rasters made during play
     int framesRotating = 0;       // frames that made one
     long long textRasters = 0;
-    int framesUploading = 0;  // frames after the first that made any texture
+    int framesUploading = 0;  // frames after the first that uploaded a texture
+    long long uploads = 0;
+    double uploadMb = 0, textureMb = 0;  // uploaded during play; the most held
+    int maxDrawCalls = 0;
     long long loadRasters = 0;
     double loadMs = 0;
     char outcome[16] = {};
@@ -68,34 +72,38 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene) {
     long long sprites0 = 0, rotated0 = 0, texts0 = 0;
     for (int n = 0; n < kMaxLevelFrames && !benchsupport::LevelOver(world); ++n) {
         bot.Tick(world);
-        const long long sBefore = SpriteRaster::Count();
         const long long rBefore = p ? p->RotatedRasterCount() : 0;
-        const long long tBefore = p ? p->TextRasterCount() : 0;
         const auto t0 = Clock::now();
         world.Frame(kFrame);
         InputFeed::EndFrame();
+        const auto t1 = Clock::now();
         if (r) r->Render(world);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (n > 0 && ms.back() > f.maxMs) {
+            f.maxMs = ms.back();
+            f.maxUpdateMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        }
         if (n == 0) {
             sprites0 = SpriteRaster::Count();
             rotated0 = p ? p->RotatedRasterCount() : 0;
             texts0 = p ? p->TextRasterCount() : 0;
             continue;
         }
-        const bool rot = p && p->RotatedRasterCount() != rBefore;
-        f.framesRotating += rot;
-        f.framesUploading +=
-            rot || SpriteRaster::Count() != sBefore || (p && p->TextRasterCount() != tBefore);
+        f.framesRotating += p && p->RotatedRasterCount() != rBefore;
+        if (!p) continue;
+        const SdlPainter::FrameStats& last = p->LastFrame();
+        f.framesUploading += last.uploads > 0;
+        f.uploads += last.uploads;
+        f.uploadMb += static_cast<double>(last.uploadBytes) / (1 << 20);
+        f.maxDrawCalls = std::max(f.maxDrawCalls, last.drawCalls);
+        f.textureMb = std::max(f.textureMb, static_cast<double>(p->TextureBytes()) / (1 << 20));
     }
     if (ms.empty()) return f;
     f.frames = static_cast<int>(ms.size());
     f.firstMs = ms[0];
     for (std::size_t i = 1; i < ms.size(); ++i) {
         f.overBudget += ms[i] > kBudgetMs;
-        if (ms[i] > f.maxMs) {
-            f.maxMs = ms[i];
-            f.maxFrame = static_cast<int>(i);
-        }
+        if (ms[i] == f.maxMs) f.maxFrame = static_cast<int>(i);
     }
     std::vector<double> sorted(ms.begin() + 1, ms.end());
     std::sort(sorted.begin(), sorted.end());
@@ -144,16 +152,17 @@ void Report(benchmark::State& state, const char* what, const PlayFigures& f,
             const PlayFigures& floor) {
     std::printf(
         "%s: %d frames (%s); frame median %.2f ms, p99 %.2f ms, p99.9 %.2f ms (target <= 11), "
-        "max %.2f ms at frame %d; %d frames over 16.67 ms after the first (target 0); first "
-        "frame %.1f ms; load %.1f ms\n",
-        what, f.frames, f.outcome, f.medianMs, f.p99Ms, f.p999Ms, f.maxMs, f.maxFrame, f.overBudget,
-        f.firstMs, f.loadMs);
+        "max %.2f ms at frame %d (update %.2f ms); %d frames over 16.67 ms after the first "
+        "(target 0); first frame %.1f ms; load %.1f ms\n",
+        what, f.frames, f.outcome, f.medianMs, f.p99Ms, f.p999Ms, f.maxMs, f.maxFrame,
+        f.maxUpdateMs, f.overBudget, f.firstMs, f.loadMs);
     std::printf(
         "%s: peak RSS %.1f MB (target <= 80), the same play headless %.1f MB; during play "
         "after the first frame: %lld sprite rasters, %lld rotated rasters (%d frames made one), "
-        "%lld text rasters, %d frames made a texture\n",
+        "%lld text rasters; %lld texture uploads (%.1f MB) in %d frames; at most %d draw calls a "
+        "frame and %.1f MB of textures\n",
         what, f.peakRssMb, floor.peakRssMb, f.spriteRasters, f.rotated, f.framesRotating,
-        f.textRasters, f.framesUploading);
+        f.textRasters, f.uploads, f.uploadMb, f.framesUploading, f.maxDrawCalls, f.textureMb);
     state.counters["p99_9_ms"] = f.p999Ms;
     state.counters["max_ms"] = f.maxMs;
     state.counters["frames_over_16ms"] = f.overBudget;

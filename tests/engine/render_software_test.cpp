@@ -35,8 +35,10 @@ const std::filesystem::path& SoftwareAssets() {
         rendertest::WriteFile(
             d / "sprites/sw_flag.svg",
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\" viewBox=\"0 0 64 "
-            "32\"><rect x=\"2\" y=\"2\" width=\"30\" height=\"24\" fill=\"#ff0000\"/><rect x=\"32\" "
-            "y=\"2\" width=\"30\" height=\"24\" fill=\"#0000ff\"/><rect x=\"2\" y=\"2\" width=\"60\" "
+            "32\"><rect x=\"2\" y=\"2\" width=\"30\" height=\"24\" fill=\"#ff0000\"/><rect "
+            "x=\"32\" "
+            "y=\"2\" width=\"30\" height=\"24\" fill=\"#0000ff\"/><rect x=\"2\" y=\"2\" "
+            "width=\"60\" "
             "height=\"4\" fill=\"#00ff00\"/><rect x=\"2\" y=\"26\" width=\"60\" height=\"4\" "
             "fill=\"#ffffff\" fill-opacity=\"0.5\"/></svg>");
         // 320x180: opaque at the bottom, transparent at the top, a soft edge between.
@@ -48,14 +50,16 @@ const std::filesystem::path& SoftwareAssets() {
             "width=\"60\" height=\"30\" fill=\"#ffffff\" fill-opacity=\"0.4\"/></svg>");
         // 2000x300 drawn at 0.72 (a level's art scale at 1280x720): 1440x216,
         // which SDL_image's own rounding makes 1440x217.
-        rendertest::WriteFile(d / "sprites/sw_ground.svg",
-                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"300\" "
-                              "viewBox=\"0 0 2000 300\"><rect y=\"40\" width=\"2000\" height=\"260\" "
-                              "fill=\"#806030\"/></svg>");
-        rendertest::WriteFile(d / "sprites/sw_sky.svg",
-                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"180\" "
-                              "viewBox=\"0 0 320 180\"><rect width=\"320\" height=\"180\" "
-                              "fill=\"#3080e0\"/></svg>");
+        rendertest::WriteFile(
+            d / "sprites/sw_ground.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"300\" "
+            "viewBox=\"0 0 2000 300\"><rect y=\"40\" width=\"2000\" height=\"260\" "
+            "fill=\"#806030\"/></svg>");
+        rendertest::WriteFile(
+            d / "sprites/sw_sky.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"180\" "
+            "viewBox=\"0 0 320 180\"><rect width=\"320\" height=\"180\" "
+            "fill=\"#3080e0\"/></svg>");
         return d;
     }();
     return dir;
@@ -71,7 +75,8 @@ double Mismatch(SDL_Surface* a, SDL_Surface* b, int tol = 40) {
             bool found = false;
             for (int dy = -1; dy <= 1 && !found; ++dy)
                 for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const Rgba q = PixelAt(b, std::clamp(x + dx, 0, b->w - 1), std::clamp(y + dy, 0, b->h - 1));
+                    const Rgba q = PixelAt(b, std::clamp(x + dx, 0, b->w - 1),
+                                           std::clamp(y + dy, 0, b->h - 1));
                     found = std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol &&
                             std::abs(p.b - q.b) <= tol && std::abs(p.a - q.a) <= tol;
                 }
@@ -83,7 +88,8 @@ double Mismatch(SDL_Surface* a, SDL_Surface* b, int tol = 40) {
 // Plain SDL on its own 320x180 software surface, with the sprite's raster at
 // exactly the drawn size and linear filtering.
 struct PlainSdl {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ~PlainSdl() {
         SDL_DestroyRenderer(renderer);
@@ -117,6 +123,9 @@ protected:
     }
 };
 
+// Turned art looks as plain SDL turns it, whether SDL turns it as it is
+// copied (an angle drawn once: art that keeps turning) or it is drawn from a
+// raster turned once (an angle drawn again: art held at an angle).
 TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
     const Sprite flag = Sprite::Load("sw_flag");
     ASSERT_TRUE(flag);
@@ -137,12 +146,6 @@ TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
     };
     for (const Case& c : cases) {
         const RectF dst{120, 60, 64, 32};
-        const long long rotated = P().RotatedRasterCount();
-        Frame([&](Painter& p) {
-            p.Clear({0.1f, 0.1f, 0.1f, 1});
-            p.DrawSprite(flag, dst, c.angle, c.pivot, c.tint, c.flipX, c.flipY);
-        });
-        EXPECT_EQ(P().RotatedRasterCount(), rotated + 1) << c.angle << ": drawn from a rotated raster";
         PlainSdl plain;
         SDL_Texture* t = plain.Raster(flag, 64, 32);
         SDL_SetRenderDrawColor(plain.renderer, 26, 26, 26, 255);
@@ -157,12 +160,32 @@ TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
                           static_cast<SDL_RendererFlip>(flip));
         SDL_RenderPresent(plain.renderer);
         SDL_DestroyTexture(t);
-        EXPECT_LT(Mismatch(offscreen.Surface(), plain.surface), 0.002) << c.angle;
-        EXPECT_LT(Mismatch(plain.surface, offscreen.Surface()), 0.002) << c.angle;
+        for (const bool again : {false, true}) {
+            const long long rotated = P().RotatedRasterCount();
+            Frame([&](Painter& p) {
+                p.Clear({0.1f, 0.1f, 0.1f, 1});
+                p.DrawSprite(flag, dst, c.angle, c.pivot, c.tint, c.flipX, c.flipY);
+            });
+            EXPECT_EQ(P().RotatedRasterCount(), rotated + (again ? 1 : 0))
+                << c.angle << (again ? ": drawn again, from a rotated raster" : ": turned by SDL");
+            EXPECT_LT(Mismatch(offscreen.Surface(), plain.surface), 0.002)
+                << c.angle << " " << again;
+            EXPECT_LT(Mismatch(plain.surface, offscreen.Surface()), 0.002)
+                << c.angle << " " << again;
+        }
     }
     // The same angle step again is drawn from the raster already made.
     const long long rotated = P().RotatedRasterCount();
-    Frame([&](Painter& p) { p.DrawSprite(flag, {10, 10, 64, 32}, 30.02f, {0.5f, 0.5f}, {1, 1, 1, 1}); });
+    Frame([&](Painter& p) {
+        p.DrawSprite(flag, {10, 10, 64, 32}, 30.02f, {0.5f, 0.5f}, {1, 1, 1, 1});
+    });
+    EXPECT_EQ(P().RotatedRasterCount(), rotated);
+    // Art that turns on every frame never makes one.
+    for (int f = 0; f < 30; ++f)
+        Frame([&](Painter& p) {
+            p.DrawSprite(flag, {10, 10, 64, 32}, 40.0f + 3.0f * static_cast<float>(f), {0.5f, 0.5f},
+                         {1, 1, 1, 1});
+        });
     EXPECT_EQ(P().RotatedRasterCount(), rotated);
 }
 
@@ -228,7 +251,8 @@ TEST_F(RenderSoftware, TheClearShowsUnlessOpaqueArtCoversTheView) {
         });
         const Rgba corner = PixelAt(offscreen.Surface(), 2, 2);
         if (c.clearShows)
-            EXPECT_TRUE(corner.r > 100 && corner.b < 200) << c.what << ": the clear colour shows through";
+            EXPECT_TRUE(corner.r > 100 && corner.b < 200)
+                << c.what << ": the clear colour shows through";
         else
             EXPECT_TRUE(rendertest::Near(corner, 0x30, 0x80, 0xe0)) << c.what;
     }
@@ -242,7 +266,7 @@ TEST_F(RenderSoftware, ArtHeldAtOneSizeGetsARasterOfThatSize) {
     };
     draw({10, 10, 60, 30});
     const long long first = SpriteRaster::Count();
-    for (int i = 0; i < 4; ++i) draw({10, 10, 60, 30});
+    for (int i = 0; i < SdlPainter::kFramesBeforeRaster + 4; ++i) draw({10, 10, 60, 30});
     EXPECT_EQ(SpriteRaster::Count(), first + 1) << "one raster of the drawn size, made once";
     const Rgba inside = PixelAt(offscreen.Surface(), 10 + 15, 10 + 15);
     EXPECT_TRUE(rendertest::Near(inside, 255, 0, 0)) << "the red half where it belongs";
@@ -282,7 +306,8 @@ TEST_F(RenderSoftware, PreparedRastersAreTheOnesDrawn) {
     p.BeginFrame();
     p.PrepareSprites({std::begin(requests), std::end(requests)});
     const long long prepared = SpriteRaster::Count();
-    EXPECT_EQ(prepared, before + 4) << "each distinct raster made once";
+    // The half-size flag is drawn from the whole one until that size has held.
+    EXPECT_EQ(prepared, before + 3) << "each distinct raster made once";
     drawAll(p);
     p.EndFrame();
     fresh.Flush();
@@ -322,7 +347,8 @@ bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
     if (a->w != b->w || a->h != b->h) return false;
     for (int y = 0; y < a->h; ++y)
         if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
-                        static_cast<Uint8*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0)
+                        static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                        static_cast<std::size_t>(a->w) * 4) != 0)
             return false;
     return true;
 }
@@ -349,7 +375,8 @@ TEST_F(RasterCacheTest, ASecondRasterIsReadBackWithTheSamePixels) {
 }
 
 // Each file in the cache folder with its modification time.
-std::map<std::string, std::filesystem::file_time_type> FolderState(const std::filesystem::path& dir) {
+std::map<std::string, std::filesystem::file_time_type> FolderState(
+    const std::filesystem::path& dir) {
     std::map<std::string, std::filesystem::file_time_type> out;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         out[e.path().filename().string()] = e.last_write_time();
@@ -420,7 +447,8 @@ TEST_F(RasterCacheTest, OpeningRemovesLeftoversAndCountsEveryFile) {
         bool kept;
     };
     const std::vector<Case> cases = {
-        {"0000000000000001-8x8.raster.tmp-Q1w2E3", 50 * kKb, minutes(60), false},  // killed long ago
+        {"0000000000000001-8x8.raster.tmp-Q1w2E3", 50 * kKb, minutes(60),
+         false},  // killed long ago
         {"0000000000000002-8x8.raster.tmp-" + dead + "-Q1w2E3", 50 * kKb, minutes(0), false},
         {"0000000000000003-8x8.raster.tmp-" + live + "-Q1w2E3", 100 * kKb, minutes(0), true},
         {"notes.txt", 150 * kKb, minutes(90), true},  // not the cache's: counted, kept
@@ -467,7 +495,8 @@ TEST_F(RasterCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced) {
         {"a pixel changed", [](std::string s) { return s.replace(s.size() / 2, 1, 1, '\x7f'); }},
         {"longer", [](std::string s) { return s + "xx"; }},
         {"foreign", [](std::string s) { return std::string(s.size(), 'A'); }},
-        {"other art", [](std::string s) { return s.replace(20, 1, 1, static_cast<char>(s.at(20) ^ 1)); }},
+        {"other art",
+         [](std::string s) { return s.replace(20, 1, 1, static_cast<char>(s.at(20) ^ 1)); }},
         {"other version", [](std::string s) { return s.replace(8, 1, 1, '\x09'); }},
     };
     for (const Case& c : cases) {

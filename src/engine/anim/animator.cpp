@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animated_art.h"
 #include "platform/animation.h"
 #include "platform/assets.h"
 #include "platform/json.h"
@@ -362,6 +363,32 @@ AnimatorController AnimatorController::FromText(const std::string& name, const s
         return {};
     }
     return AnimatorController(d);
+}
+
+std::vector<AnimatedArt> AnimatedArtOf(const AnimatorController& controller) {
+    std::vector<AnimatedArt> out;
+    const auto& data = controller.GetData();
+    if (!data) return out;
+    auto at = [&out](const std::string& path) -> AnimatedArt& {
+        for (AnimatedArt& a : out)
+            if (a.path == path) return a;
+        out.push_back({path, {}, 0, false});
+        return out.back();
+    };
+    for (const Clip& clip : data->clips)
+        for (const Track& t : clip.tracks) {
+            if (t.prop == Prop::SpriteFrames) {
+                AnimatedArt& a = at(t.path);
+                for (const Sprite& s : t.frames)
+                    if (s && std::find(a.frames.begin(), a.frames.end(), s) == a.frames.end())
+                        a.frames.push_back(s);
+            } else if (t.prop == Prop::ScaleX || t.prop == Prop::ScaleY || t.prop == Prop::ScaleXY) {
+                AnimatedArt& a = at(t.path);
+                for (const Keyframe& k : t.keys) a.maxScale = std::max(a.maxScale, std::fabs(k.v[0]));
+                a.relativeScale = a.relativeScale || t.relative;
+            }
+        }
+    return out;
 }
 
 const std::string& AnimatorController::Path() const {

@@ -2,6 +2,7 @@
 // Coordinates are game-view pixels with the origin at the top left, y down.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,32 @@ public:
     virtual void ClearClip() {}
     // The sprites about to be drawn and where: a painter may get their rasters
     // ready all at once (several at a time) instead of one by one as drawn.
+    // `grow` is the most an animation scales the art up from `dst`;
+    // `artScale` the art scale it is drawn under (0: the current one).
     struct SpriteRequest {
         const Sprite* sprite;
         RectF dst;
+        float grow = 1;
+        float artScale = 0;
     };
     virtual void PrepareSprites(const std::vector<SpriteRequest>& /*requests*/) {}
+    // A label a scene shows (or may show), as DrawText would be asked for it.
+    struct TextRequest {
+        std::string text;
+        float pixelSize = 0;
+        Color color;
+    };
+    // Everything a newly loaded scene can draw: its objects', inactive ones
+    // too, and those of what it can spawn. A painter gets it ready before
+    // the scene's first frame and may let go of what the scene cannot draw.
+    virtual void PrepareScene(const std::vector<SpriteRequest>& /*sprites*/,
+                              const std::vector<TextRequest>& /*texts*/) {}
+    // Stands while the painter lives: others that keep a painter hold its
+    // weak form, so that they see when it is gone.
+    [[nodiscard]] std::weak_ptr<const char> Lifetime() const { return lifetime_; }
+
+private:
+    std::shared_ptr<const char> lifetime_ = std::make_shared<const char>('p');
 };
 
 // Engine systems that draw after the world's sprites (interface canvases,
@@ -58,5 +80,10 @@ class DrawLayer {
 public:
     virtual ~DrawLayer() = default;
     virtual void Draw(World& world, Painter& painter) = 0;
+    // Adds what the layer can draw in `world` (hidden parts too) to the
+    // requests of a scene's preparation (see Painter::PrepareScene).
+    virtual void CollectArt(World& /*world*/, Painter& /*painter*/,
+                            std::vector<Painter::SpriteRequest>& /*sprites*/,
+                            std::vector<Painter::TextRequest>& /*texts*/) {}
     [[nodiscard]] virtual int DrawOrder() const { return 0; }
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/render/fonts.h"
+#include "engine/render/sprite_data.h"
 #include "engine/render/sprite_raster.h"
 #include "platform/log.h"
 
@@ -17,126 +18,20 @@ Uint8 ColorByte(float v) {
 }
 
 constexpr std::size_t kMaxTextBytes = 1024;  // longer labels are cut (one line of UI text)
-}  // namespace
-
-SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height)
-    : renderer_(renderer), width_(width), height_(height) {
-    SDL_RendererInfo info;
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
-SdlPainter::~SdlPainter() {
-    for (auto& [k, t] : sprites_) {
-        SDL_DestroyTexture(t.tex);
-        SDL_FreeSurface(t.pixels);
-    }
-    for (auto& [k, t] : rotated_) SDL_DestroyTexture(t.tex);
-    for (auto& t : textOrder_) SDL_DestroyTexture(t.tex);
-}
-
-std::size_t SdlPainter::RasterKeyHash::operator()(const RasterKey& k) const {
-    std::uint64_t h = (static_cast<std::uint64_t>(k.id) << 32) ^ static_cast<std::uint32_t>(k.a);
-    h = h * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.b)) << 1) ^
-        (k.exact ? 1u : 0u);
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-std::size_t SdlPainter::RotatedKeyHash::operator()(const RotatedKey& k) const {
-    std::uint64_t h = RasterKeyHash{}(k.raster);
-    for (std::int32_t v : {k.w, k.h, k.angleStep, static_cast<std::int32_t>(k.flips),
-                           static_cast<std::int32_t>(k.tint)})
-        h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ull;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-}
-
-void SdlPainter::Tint(SDL_Texture* tex, Color c) {
-    SDL_SetTextureColorMod(tex, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
-    SDL_SetTextureAlphaMod(tex, ColorByte(c.a));
-}
-
-void SdlPainter::SetMode(SDL_Texture* tex, SDL_BlendMode& current, SDL_BlendMode wanted) {
-    if (current == wanted) return;
-    SDL_SetTextureBlendMode(tex, wanted);
-    current = wanted;
-}
-
-void SdlPainter::BeginFrame() {
-    ++frame_;
-}
-
-void SdlPainter::EndFrame() {
-    FlushClear();
-    // Sizes not drawn lately are forgotten (a tween leaves one per frame it ran).
-    if (frame_ % 128 == 0) {
-        std::erase_if(exactWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
-        std::erase_if(tintWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
-    }
-}
-
-SdlPainter::RasterKey SdlPainter::StepKey(const Sprite::Data& data, RectF dst, float& scale) const {
-    const Vec2 nat = data.size;
-    const int step = SpriteRaster::StepFor(data, std::max(dst.w / nat.x, dst.h / nat.y), artScale_);
-    const float base = data.svg ? artScale_ : 1;
-    std::int32_t baseBits = 0;
-    std::memcpy(&baseBits, &base, sizeof baseBits);
-    scale = SpriteRaster::StepScale(step, base);
-    return {data.id, step, baseBits, false};
-}
-
-SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& key) {
-    const auto& data = sprite.GetData();
-    if (!data) return nullptr;
-    const Vec2 nat = data->size;
-    float scale = 1;
-    key = StepKey(*data, dst, scale);
-    ++useClock_;
-    if (data->svg) {
-        // Art drawn between raster steps (interface art at its layout's size)
-        // gets a raster of its drawn size once that size has held a few frames.
-        int sw = 0, sh = 0;
-        SpriteRaster::SizeAt(*data, scale, sw, sh);
-        if (std::fabs(dst.w - sw) >= 1 || std::fabs(dst.h - sh) >= 1) {
-            const int ew = static_cast<int>(std::lround(dst.w));
-            const int eh = static_cast<int>(std::lround(dst.h));
-            const float exactScale = std::max(ew / nat.x, eh / nat.y);
-            int xw = 0, xh = 0;
-            SpriteRaster::SizeAt(*data, exactScale, xw, xh);
-            if (ew >= 1 && eh >= 1 && std::fabs(dst.w - xw) < 1 && std::fabs(dst.h - xh) < 1) {
-                const RasterKey exact{data->id, ew, eh, true};
-                auto it = sprites_.find(exact);
-                if (it != sprites_.end()) {
-                    key = exact;
-                    it->second.lastUse = useClock_;
-                    return it->second.tex ? &it->second : nullptr;
-                }
-                ExactWish& wish = exactWishes_[exact];
-                if (wish.lastFrame != frame_) {
-                    wish.frames = wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
-                    wish.lastFrame = frame_;
-                }
-                if (wish.frames >= kFramesBeforeExactRaster) {
-                    exactWishes_.erase(exact);
-                    key = exact;
-                    scale = exactScale;
-                }
-            }
-        }
-    }
-    auto it = sprites_.find(key);
-    if (it != sprites_.end()) {
-        it->second.lastUse = useClock_;
-        return it->second.tex ? &it->second : nullptr;
-    }
-    return MakeSpriteTexture(*data, key, scale);
-}
-
-namespace {
 // Rasters at least this large are drawn as spans on a software renderer.
 constexpr int kSpanMinPixels = 128 * 128;
 constexpr int kSpanTile = 16;
-// Rasters at most this large keep their pixels for rotated rasters.
-constexpr int kRotateMaxPixels = 256 * 256;
+// Rasters at most this large are turned into rotated rasters (larger ones
+// are turned by SDL as they are copied).
+constexpr int kRotateMaxPixels = 4 * 256 * 256;
+// A raster stands in for another size of its art from half its size up to
+// two raster steps beyond it.
+constexpr float kNearLarger = 2.0f;
+constexpr float kNearSmaller = 1.19f;
+
+std::size_t ViewBytes(int w, int h, float views) {
+    return static_cast<std::size_t>(views * static_cast<float>(w) * static_cast<float>(h) * 4);
+}
 
 // 0 wholly transparent, 1 wholly opaque, 2 mixed.
 int TileClass(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
@@ -157,140 +52,6 @@ int TileClass(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
     }
     return anyPartial || (anyClear && anyOpaque) ? 2 : anyOpaque ? 1 : 0;
 }
-}  // namespace
-
-void SdlPainter::PrepareSprites(const std::vector<SpriteRequest>& requests) {
-    // The SVG rasters missing so far, each once: on a first frame the whole
-    // scenery, which is worth rasterising side by side.
-    struct Missing {
-        const Sprite::Data* data;
-        RasterKey key;
-        float scale;
-        SDL_Surface* raster = nullptr;
-    };
-    std::vector<Missing> missing;
-    for (const SpriteRequest& r : requests) {
-        const auto& data = r.sprite->GetData();
-        if (!data || !data->svg || r.dst.w <= 0 || r.dst.h <= 0) continue;
-        float scale = 1;
-        const RasterKey key = StepKey(*data, r.dst, scale);
-        if (sprites_.count(key) || std::any_of(missing.begin(), missing.end(),
-                                               [&](const Missing& m) { return m.key == key; }))
-            continue;
-        missing.push_back({data.get(), key, scale});
-    }
-    if (missing.size() < 2) return;  // drawn as it comes
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < missing.size(); i = next++)
-            missing[i].raster = SpriteRaster::Rasterise(*missing[i].data, missing[i].scale);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers && i < missing.size(); ++i) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
-    // Textures are made on the drawing thread, in request order.
-    for (Missing& m : missing) TextureFromRaster(*m.data, m.key, m.raster);
-}
-
-SdlPainter::SpriteTex* SdlPainter::MakeSpriteTexture(const Sprite::Data& data, const RasterKey& key,
-                                                     float scale) {
-    return TextureFromRaster(data, key, SpriteRaster::Rasterise(data, scale));
-}
-
-SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(const Sprite::Data& data, const RasterKey& key,
-                                                     SDL_Surface* s) {
-    SpriteTex t;
-    t.lastUse = useClock_;
-    if (s) {
-        t.opaque = SpriteRaster::Opaque(s);
-        t.tex = SDL_CreateTextureFromSurface(renderer_, s);
-        t.w = s->w;
-        t.h = s->h;
-        t.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
-        if (software_ && s->w * s->h >= kSpanMinPixels && !t.opaque) {
-            // Bands of tiles; runs of opaque or mixed tiles become spans, and
-            // a band with the same runs as the one above extends its spans.
-            std::vector<Span> above;
-            for (int y = 0; y < s->h; y += kSpanTile) {
-                const int y1 = std::min(s->h, y + kSpanTile);
-                std::vector<Span> band;
-                for (int x = 0; x < s->w; x += kSpanTile) {
-                    const int x1 = std::min(s->w, x + kSpanTile);
-                    const int c = TileClass(s, x, y, x1, y1);
-                    if (c == 0) continue;
-                    if (!band.empty() && band.back().opaque == (c == 1) &&
-                        band.back().rect.x + band.back().rect.w == x)
-                        band.back().rect.w = x1 - band.back().rect.x;
-                    else
-                        band.push_back({{x, y, x1 - x, y1 - y}, c == 1});
-                }
-                const bool same =
-                    !above.empty() && above.size() == band.size() &&
-                    std::equal(band.begin(), band.end(), above.begin(), [](const Span& a, const Span& b) {
-                        return a.opaque == b.opaque && a.rect.x == b.rect.x && a.rect.w == b.rect.w;
-                    });
-                if (same) {
-                    for (std::size_t i = t.spans.size() - band.size(); i < t.spans.size(); ++i)
-                        t.spans[i].rect.h = y1 - t.spans[i].rect.y;
-                } else {
-                    t.spans.insert(t.spans.end(), band.begin(), band.end());
-                }
-                above = std::move(band);
-            }
-        }
-        if (software_ && s->w * s->h <= kRotateMaxPixels) {
-            t.pixels = s;
-            t.bytes *= 2;
-        } else {
-            SDL_FreeSurface(s);
-        }
-        if (!t.tex)
-            Log::Error("sprite \"" + data.path + "\": no texture: " + SDL_GetError());
-        else
-            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-    }
-    // A failed raster is remembered too, so that it is reported once, not every frame.
-    spriteBytes_ += t.bytes;
-    sprites_[key] = std::move(t);
-    // The raster just made is the most recent one and is never evicted here.
-    if (spriteBytes_ > kMaxSpriteBytes) EvictSprites();
-    SpriteTex& made = sprites_[key];
-    return made.tex ? &made : nullptr;
-}
-
-void SdlPainter::EvictSprites() {
-    // Drop the least recently used rasters until a quarter of the budget is free.
-    std::vector<std::pair<std::uint64_t, RasterKey>> byUse;
-    for (auto& [k, t] : sprites_) byUse.push_back({t.lastUse, k});
-    std::sort(byUse.begin(), byUse.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [use, k] : byUse) {
-        if (spriteBytes_ <= kMaxSpriteBytes * 3 / 4 || use == useClock_) break;
-        auto it = sprites_.find(k);
-        spriteBytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.tex);
-        SDL_FreeSurface(it->second.pixels);
-        sprites_.erase(it);
-    }
-}
-
-void SdlPainter::EvictRotated() {
-    std::vector<std::pair<std::uint64_t, RotatedKey>> byUse;
-    for (auto& [k, t] : rotated_) byUse.push_back({t.lastUse, k});
-    std::sort(byUse.begin(), byUse.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [use, k] : byUse) {
-        if (rotatedBytes_ <= kMaxRotatedBytes * 3 / 4 || use == useClock_) break;
-        auto it = rotated_.find(k);
-        rotatedBytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.tex);
-        rotated_.erase(it);
-    }
-}
-
-namespace {
 // Rotates `src` drawn at w x h by `deg` (counter-clockwise on screen) about
 // its centre into a new surface just large enough, sampling bilinearly with
 // premultiplied alpha; flips mirror the art before it turns.
@@ -353,48 +114,622 @@ SDL_Surface* RotateRaster(const SDL_Surface* src, int w, int h, float deg, bool 
     }
     return out;
 }
+
+// Bands of 16x16 tiles of a large raster; runs of opaque or mixed tiles
+// become spans, and a band with the same runs as the one above extends its
+// spans.
+template <class Span>
+std::vector<Span> SpansOf(const SDL_Surface* s) {
+    std::vector<Span> spans, above;
+    for (int y = 0; y < s->h; y += kSpanTile) {
+        const int y1 = std::min(s->h, y + kSpanTile);
+        std::vector<Span> band;
+        for (int x = 0; x < s->w; x += kSpanTile) {
+            const int x1 = std::min(s->w, x + kSpanTile);
+            const int c = TileClass(s, x, y, x1, y1);
+            if (c == 0) continue;
+            if (!band.empty() && band.back().opaque == (c == 1) &&
+                band.back().rect.x + band.back().rect.w == x)
+                band.back().rect.w = x1 - band.back().rect.x;
+            else
+                band.push_back({{x, y, x1 - x, y1 - y}, c == 1});
+        }
+        const bool same =
+            !above.empty() && above.size() == band.size() &&
+            std::equal(band.begin(), band.end(), above.begin(), [](const Span& a, const Span& b) {
+                return a.opaque == b.opaque && a.rect.x == b.rect.x && a.rect.w == b.rect.w;
+            });
+        if (same) {
+            for (std::size_t i = spans.size() - band.size(); i < spans.size(); ++i)
+                spans[i].rect.h = y1 - spans[i].rect.y;
+        } else {
+            spans.insert(spans.end(), band.begin(), band.end());
+        }
+        above = std::move(band);
+    }
+    return spans;
+}
 }  // namespace
 
-SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, const SpriteTex& base,
-                                                   int w, int h, int angleStep, float stepDeg,
+SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SetSize(width, height);
+}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [k, t] : sprites_) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : rotated_) SDL_DestroyTexture(t.tex);
+    for (auto& t : textOrder_) SDL_DestroyTexture(t.tex);
+}
+
+void SdlPainter::SetSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    spriteBudget_ = std::max(kMinSpriteBudget, ViewBytes(width, height, kSpriteViews));
+    rotatedBudget_ = software_ ? ViewBytes(width, height, kRotatedViews) : 0;
+    textBudget_ = std::max(kMinTextBudget, ViewBytes(width, height, kTextViews));
+    if (spriteBytes_ > spriteBudget_) EvictSprites();
+    if (rotatedBytes_ > rotatedBudget_) EvictRotated();
+    EvictTexts();
+}
+
+std::size_t SdlPainter::RasterKeyHash::operator()(const RasterKey& k) const {
+    std::uint64_t h = (static_cast<std::uint64_t>(k.id) << 32) ^ static_cast<std::uint32_t>(k.a);
+    h = h * 0x9e3779b97f4a7c15ull ^
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.b)) << 1) ^ (k.exact ? 1u : 0u);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t SdlPainter::RotatedKeyHash::operator()(const RotatedKey& k) const {
+    std::uint64_t h = RasterKeyHash{}(k.raster);
+    for (std::int32_t v : {k.w, k.h, k.angleStep, static_cast<std::int32_t>(k.flips),
+                           static_cast<std::int32_t>(k.tint)})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+void SdlPainter::Tint(SDL_Texture* tex, Color c) {
+    SDL_SetTextureColorMod(tex, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    SDL_SetTextureAlphaMod(tex, ColorByte(c.a));
+}
+
+void SdlPainter::SetMode(SDL_Texture* tex, SDL_BlendMode& current, SDL_BlendMode wanted) {
+    if (current == wanted) return;
+    SDL_SetTextureBlendMode(tex, wanted);
+    current = wanted;
+}
+
+void SdlPainter::SetScaleMode(SpriteTex& t, SDL_ScaleMode mode) {
+    if (t.scaleMode == mode) return;
+    // The renderer reads a texture's filter when it carries a copy out, not
+    // when the copy is asked for: copies already asked for go first.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(t.tex, mode);
+    t.scaleMode = mode;
+}
+
+void SdlPainter::BeginFrame() {
+    ++frame_;
+}
+
+void SdlPainter::EndFrame() {
+    FlushClear();
+    lastFrame_.drawCalls = totals_.drawCalls - totalsAtFrameEnd_.drawCalls;
+    lastFrame_.uploads = totals_.uploads - totalsAtFrameEnd_.uploads;
+    lastFrame_.uploadBytes = totals_.uploadBytes - totalsAtFrameEnd_.uploadBytes;
+    totalsAtFrameEnd_ = totals_;
+    std::swap(turnedNow_, turnedLast_);
+    turnedNow_.clear();
+    // Sizes not drawn lately are forgotten (a tween leaves one per frame it ran).
+    if (frame_ % 128 == 0) {
+        std::erase_if(sizeWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
+        std::erase_if(tintWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
+    }
+}
+
+SDL_Texture* SdlPainter::Upload(SDL_Surface* s, bool readable) {
+    SDL_Texture* tex = nullptr;
+    if (readable && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // A streaming texture of the software renderer is a surface of its
+        // own that can be read: the raster needs no second copy.
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                s->w, s->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    } else {
+        tex = SDL_CreateTextureFromSurface(renderer_, s);
+    }
+    if (!tex) return nullptr;
+    ++totals_.uploads;
+    totals_.uploadBytes += static_cast<std::size_t>(s->w) * s->h * 4;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+SDL_Surface* SdlPainter::Pixels(SpriteTex& t) {
+    void* px = nullptr;
+    int pitch = 0;
+    if (!software_ || !t.tex || SDL_LockTexture(t.tex, nullptr, &px, &pitch) != 0) return nullptr;
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(px, t.w, t.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!view) SDL_UnlockTexture(t.tex);
+    return view;
+}
+
+void SdlPainter::Release(SpriteTex& t, SDL_Surface* view) {
+    SDL_FreeSurface(view);
+    SDL_UnlockTexture(t.tex);
+}
+
+SdlPainter::Choice SdlPainter::Choose(const Sprite::Data& data, RectF dst) const {
+    const Vec2 nat = data.size;
+    const int step = SpriteRaster::StepFor(data, std::max(dst.w / nat.x, dst.h / nat.y), artScale_);
+    const float base = data.svg ? artScale_ : 1;
+    std::int32_t baseBits = 0;
+    std::memcpy(&baseBits, &base, sizeof baseBits);
+    Choice c;
+    c.stepScale = SpriteRaster::StepScale(step, base);
+    c.stepKey = {data.id, step, baseBits, false};
+    c.key = c.stepKey;
+    c.scale = c.stepScale;
+    if (!data.svg) return c;
+    // Art drawn between raster steps (interface art at its layout's size)
+    // calls for a raster of its drawn size.
+    int sw = 0, sh = 0;
+    SpriteRaster::SizeAt(data, c.stepScale, sw, sh);
+    if (std::fabs(dst.w - sw) < 1 && std::fabs(dst.h - sh) < 1) return c;
+    const int ew = static_cast<int>(std::lround(dst.w));
+    const int eh = static_cast<int>(std::lround(dst.h));
+    const float exactScale = std::max(ew / nat.x, eh / nat.y);
+    int xw = 0, xh = 0;
+    SpriteRaster::SizeAt(data, exactScale, xw, xh);
+    if (ew >= 1 && eh >= 1 && std::fabs(dst.w - xw) < 1 && std::fabs(dst.h - xh) < 1) {
+        c.exact = true;
+        c.key = {data.id, ew, eh, true};
+        c.scale = exactScale;
+    }
+    return c;
+}
+
+bool SdlPainter::Held(const RasterKey& key, int frames) {
+    Wish& wish = sizeWishes_[key];
+    if (wish.lastFrame != frame_) {
+        wish.frames = wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
+        wish.lastFrame = frame_;
+    }
+    if (wish.frames < frames) return false;
+    sizeWishes_.erase(key);
+    return true;
+}
+
+SdlPainter::SpriteTex* SdlPainter::NearRaster(std::uint32_t id, float w, float h,
+                                              RasterKey& keyOut) {
+    auto list = rastersOf_.find(id);
+    if (list == rastersOf_.end()) return nullptr;
+    SpriteTex* best = nullptr;
+    float bestRatio = 0;
+    for (const RasterKey& k : list->second) {
+        SpriteTex& t = sprites_.at(k);
+        if (!t.tex) continue;
+        const float ratio = std::max(t.w / std::max(w, 1.0f), t.h / std::max(h, 1.0f));
+        if (ratio > kNearLarger || ratio * kNearSmaller < 1) continue;
+        // The smallest larger raster, else the largest smaller one.
+        const bool better = !best || (ratio >= 1 ? bestRatio < 1 || ratio < bestRatio
+                                                 : bestRatio < 1 && ratio > bestRatio);
+        if (better) {
+            best = &t;
+            bestRatio = ratio;
+            keyOut = k;
+        }
+    }
+    return best;
+}
+
+SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& key) {
+    const auto& data = sprite.GetData();
+    if (!data) return nullptr;
+    ++useClock_;
+    auto use = [this](SpriteTex* t) -> SpriteTex* {
+        if (!t) return nullptr;
+        t->lastUse = useClock_;
+        t->lastFrame = frame_;
+        return t->tex ? t : nullptr;
+    };
+    auto cached = [this](const RasterKey& k) -> SpriteTex* {
+        auto it = sprites_.find(k);
+        return it == sprites_.end() ? nullptr : &it->second;
+    };
+    auto make = [&](const RasterKey& k, float scale) {
+        key = k;
+        return use(TextureFromRaster(data, k, scale, SpriteRaster::Rasterise(*data, scale)));
+    };
+    const Choice c = Choose(*data, dst);
+    if (SpriteTex* t = cached(c.key)) {
+        key = c.key;
+        return use(t);
+    }
+    // No raster of this size yet: another near it stands in until the size
+    // has held, so that a tween passing through sizes makes none of them.
+    if (c.exact) {
+        if (Held(c.key, kFramesBeforeRaster)) return make(c.key, c.scale);
+        if (SpriteTex* t = cached(c.stepKey)) {
+            key = c.stepKey;
+            return use(t);
+        }
+    }
+    RasterKey nearKey;
+    SpriteTex* nearTex = NearRaster(data->id, dst.w, dst.h, nearKey);
+    if (nearTex && (c.exact || !Held(c.key, kFramesBeforeRaster))) {
+        key = nearKey;
+        return use(nearTex);
+    }
+    // A first draw between steps makes the step raster, which nearby sizes share.
+    return c.exact ? make(c.stepKey, c.stepScale) : make(c.key, c.scale);
+}
+
+void SdlPainter::MakeAll(std::vector<Job>& jobs) {
+    if (jobs.empty()) return;
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].raster = SpriteRaster::Rasterise(*jobs[i].data, jobs[i].scale);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    // Textures are made on the drawing thread, in request order.
+    for (Job& j : jobs) TextureFromRaster(j.data, j.key, j.scale, j.raster);
+}
+
+void SdlPainter::PrepareSprites(const std::vector<SpriteRequest>& requests) {
+    // The SVG rasters the frame's draws would make, each once: on a first
+    // frame the whole scenery, which is worth rasterising side by side.
+    std::vector<Job> jobs;
+    for (const SpriteRequest& r : requests) {
+        const auto& data = r.sprite->GetData();
+        if (!data || !data->svg || r.dst.w <= 0 || r.dst.h <= 0) continue;
+        const Choice c = Choose(*data, r.dst);
+        const RasterKey& k = c.exact ? c.stepKey : c.key;
+        if (sprites_.count(c.key) || sprites_.count(k) ||
+            std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == k; }))
+            continue;
+        // Drawn from a raster near its size, made or about to be.
+        RasterKey nearKey;
+        if (NearRaster(data->id, r.dst.w, r.dst.h, nearKey)) continue;
+        const bool nearJob = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            int w = 0, h = 0;
+            SpriteRaster::SizeAt(*j.data, j.scale, w, h);
+            const float ratio = std::max(w / r.dst.w, h / r.dst.h);
+            return j.data == data && ratio <= kNearLarger && ratio * kNearSmaller >= 1;
+        });
+        if (!nearJob) jobs.push_back({data, k, c.exact ? c.stepScale : c.scale});
+    }
+    if (jobs.size() < 2) return;  // drawn as it comes
+    MakeAll(jobs);
+}
+
+void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
+                              const std::vector<TextRequest>& texts) {
+    for (auto& [k, t] : sprites_) t.scene = false;
+    std::vector<Job> jobs;
+    auto want = [&](const std::shared_ptr<const Sprite::Data>& data, const RasterKey& k,
+                    float scale) {
+        if (auto it = sprites_.find(k); it != sprites_.end()) {
+            it->second.scene = true;
+            return;
+        }
+        if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == k; }))
+            jobs.push_back({data, k, scale});
+    };
+    const float artScale = artScale_;
+    for (const SpriteRequest& r : sprites) {
+        const auto& data = r.sprite ? r.sprite->GetData() : nullptr;
+        if (!data || r.dst.w <= 0 || r.dst.h <= 0) continue;
+        artScale_ = r.artScale > 0 ? r.artScale : artScale;
+        // The size it rests at, and the largest an animation takes it to
+        // (smaller sizes on the way are drawn from that one).
+        const Choice c = Choose(*data, r.dst);
+        want(data, c.key, c.scale);
+        if (r.grow > 1) {
+            const RectF big{r.dst.x, r.dst.y, r.dst.w * r.grow, r.dst.h * r.grow};
+            const Choice g = Choose(*data, big);
+            if (g.stepKey.a > c.stepKey.a) want(data, g.stepKey, g.stepScale);
+        }
+    }
+    artScale_ = artScale;
+    // What the new scene cannot draw goes, and with it what was made from it.
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        auto next = std::next(it);
+        if (!it->second.scene) DropSprite(it);
+        it = next;
+    }
+    sizeWishes_.clear();
+    tintWishes_.clear();
+    MakeAll(jobs);
+    for (const Job& j : jobs)
+        if (auto it = sprites_.find(j.key); it != sprites_.end()) it->second.scene = true;
+    // Its labels likewise.
+    std::unordered_set<std::string> keep;
+    for (const TextRequest& t : texts) {
+        if (t.text.empty() || t.pixelSize < 1 || t.color.a <= 0) continue;
+        const int px = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 4, 512);
+        TextTexture(t.text.substr(0, kMaxTextBytes), px, t.color);
+        keep.insert(textKey_);
+    }
+    for (auto it = textOrder_.begin(); it != textOrder_.end();) {
+        auto next = std::next(it);
+        if (!keep.count(it->key)) DropText(it);
+        it = next;
+    }
+}
+
+SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(
+    const std::shared_ptr<const Sprite::Data>& data, const RasterKey& key, float scale,
+    SDL_Surface* s) {
+    if (auto old = sprites_.find(key); old != sprites_.end()) DropSprite(old);
+    SpriteTex t;
+    t.data = data;
+    t.scale = scale;
+    t.lastUse = useClock_;
+    if (s) {
+        t.opaque = SpriteRaster::Opaque(s);
+        t.tex = Upload(s, true);
+        t.w = s->w;
+        t.h = s->h;
+        t.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
+        if (software_ && s->w * s->h >= kSpanMinPixels && !t.opaque) t.spans = SpansOf<Span>(s);
+        SDL_FreeSurface(s);
+        if (!t.tex) {
+            Log::Error("sprite \"" + data->path + "\": no texture: " + SDL_GetError());
+            t.bytes = 0;
+        }
+    }
+    // A failed raster is remembered too, so that it is reported once, not every frame.
+    spriteBytes_ += t.bytes;
+    rastersOf_[key.id].push_back(key);
+    sprites_[key] = std::move(t);
+    // The raster just made is the most recent one and is never evicted here.
+    if (spriteBytes_ > spriteBudget_) EvictSprites();
+    return &sprites_.at(key);
+}
+
+void SdlPainter::DropSprite(std::unordered_map<RasterKey, SpriteTex, RasterKeyHash>::iterator it) {
+    const RasterKey key = it->first;
+    DropRotatedOf(key);
+    spriteBytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.tex);
+    sprites_.erase(it);
+    auto list = rastersOf_.find(key.id);
+    if (list != rastersOf_.end()) {
+        std::erase(list->second, key);
+        if (list->second.empty()) rastersOf_.erase(list);
+    }
+}
+
+void SdlPainter::DropRotatedOf(const RasterKey& key) {
+    if (rotated_.empty()) return;
+    std::erase_if(rotated_, [&](auto& e) {
+        if (!(e.first.raster == key)) return false;
+        rotatedBytes_ -= e.second.bytes;
+        SDL_DestroyTexture(e.second.tex);
+        return true;
+    });
+}
+
+void SdlPainter::DropText(std::list<TextTex>::iterator it) {
+    texts_.erase(it->key);
+    textBytes_ -= it->bytes;
+    SDL_DestroyTexture(it->tex);
+    textOrder_.erase(it);
+}
+
+void SdlPainter::EvictSprites() {
+    // The least recently used go first, what the scene cannot draw before
+    // what it can, until a quarter of the budget is free; nothing the frame
+    // has drawn goes.
+    std::vector<std::tuple<bool, std::uint64_t, RasterKey>> byUse;
+    for (auto& [k, t] : sprites_)
+        if (t.lastFrame != frame_ && t.lastUse != useClock_)
+            byUse.push_back({t.scene, t.lastUse, k});
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (auto& [scene, use, k] : byUse) {
+        if (spriteBytes_ <= spriteBudget_ * 3 / 4) break;
+        DropSprite(sprites_.find(k));
+    }
+}
+
+void SdlPainter::EvictRotated() {
+    // The ones least worth keeping go first: long undrawn and large (an
+    // explosion's turned frames once it is over) before small ones drawn a
+    // while ago (a wheel's steps, which come round again).
+    std::vector<std::pair<double, RotatedKey>> byUse;
+    for (auto& [k, t] : rotated_)
+        if (t.lastFrame != frame_ && t.lastUse != useClock_)
+            byUse.push_back(
+                {static_cast<double>(frame_ - t.lastFrame) * static_cast<double>(t.bytes + 1024),
+                 k});
+    std::sort(byUse.begin(), byUse.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [use, k] : byUse) {
+        if (rotatedBytes_ <= rotatedBudget_ * 3 / 4) break;
+        auto it = rotated_.find(k);
+        rotatedBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.tex);
+        rotated_.erase(it);
+    }
+}
+
+void SdlPainter::EvictTexts() {
+    // The least recently drawn go; the one drawn last stays.
+    while (textOrder_.size() > 1 && (textOrder_.size() > kMaxTexts || textBytes_ > textBudget_))
+        DropText(std::prev(textOrder_.end()));
+}
+
+void SdlPainter::DropUndrawn() {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        auto next = std::next(it);
+        if (it->second.lastFrame != frame_) DropSprite(it);
+        it = next;
+    }
+    std::erase_if(rotated_, [&](auto& e) {
+        if (e.second.lastFrame == frame_) return false;
+        rotatedBytes_ -= e.second.bytes;
+        SDL_DestroyTexture(e.second.tex);
+        return true;
+    });
+    for (auto it = textOrder_.begin(); it != textOrder_.end();) {
+        auto next = std::next(it);
+        if (it->lastFrame != frame_) DropText(it);
+        it = next;
+    }
+}
+
+void SdlPainter::RemakeTextures() {
+    // Every texture is gone with the renderer's device: each raster is made
+    // again from what it is a raster of, then the rotated and tinted ones
+    // from those, so that the next frame is drawn as the last one was.
+    struct Kept {
+        RasterKey key;
+        std::uint64_t lastUse, lastFrame;
+        bool scene;
+    };
+    struct KeptTurn {
+        RotatedKey key;
+        float deg;
+        std::uint64_t lastUse, lastFrame;
+    };
+    std::vector<Kept> kept;
+    std::vector<KeptTurn> turns;
+    std::vector<Job> jobs;
+    for (auto& [k, t] : sprites_) {
+        if (auto data = t.data.lock()) {
+            kept.push_back({k, t.lastUse, t.lastFrame, t.scene});
+            jobs.push_back({std::move(data), k, t.scale});
+        }
+    }
+    for (auto& [k, t] : rotated_)
+        if (t.tex) turns.push_back({k, t.deg, t.lastUse, t.lastFrame});
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        auto next = std::next(it);
+        DropSprite(it);
+        it = next;
+    }
+    MakeAll(jobs);
+    for (const Kept& k : kept)
+        if (auto it = sprites_.find(k.key); it != sprites_.end()) {
+            it->second.lastUse = k.lastUse;
+            it->second.lastFrame = k.lastFrame;
+            it->second.scene = k.scene;
+        }
+    for (const KeptTurn& k : turns) {
+        auto base = sprites_.find(k.key.raster);
+        if (base == sprites_.end()) continue;
+        if (SDL_Surface* s = Derive(k.key, k.deg, base->second)) {
+            KeepRotated(k.key, s, k.deg);
+            RotatedTex& t = rotated_.at(k.key);
+            t.lastUse = k.lastUse;
+            t.lastFrame = k.lastFrame;
+        }
+    }
+    for (TextTex& t : textOrder_) {
+        SDL_DestroyTexture(t.tex);
+        t.tex = nullptr;
+        textBytes_ -= t.bytes;
+        t.bytes = 0;
+        if (TTF_Font* font = Fonts::AtSize(t.px)) {
+            const SDL_Color fg{ColorByte(t.color.r), ColorByte(t.color.g), ColorByte(t.color.b),
+                               ColorByte(t.color.a)};
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), fg)) {
+                t.tex = Upload(s, false);
+                t.bytes = t.tex ? static_cast<std::size_t>(s->w) * s->h * 4 : 0;
+                textBytes_ += t.bytes;
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+}
+
+SDL_Surface* SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTex& base) {
+    SDL_Surface* pixels = Pixels(base);
+    if (!pixels) return nullptr;
+    SDL_Surface* s = nullptr;
+    if (rk.angleStep >= 0) {
+        s = RotateRaster(pixels, rk.w, rk.h, deg, rk.flips & 1, rk.flips & 2);
+    } else if ((s = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0))) {
+        const std::uint32_t argb = rk.tint;
+        const std::uint32_t m[4] = {argb & 0xff, (argb >> 8) & 0xff, (argb >> 16) & 0xff,
+                                    argb >> 24};
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 p = row[x];
+                Uint32 out = 0;
+                for (int c = 0; c < 4; ++c)
+                    out |= ((((p >> (8 * c)) & 0xff) * m[c] + 127) / 255) << (8 * c);
+                row[x] = out;
+            }
+        }
+    }
+    Release(base, pixels);
+    return s;
+}
+
+SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, SpriteTex& base, int w,
+                                                   int h, int angleStep, float stepDeg,
                                                    std::uint8_t flips) {
     const RotatedKey rk{key, w, h, angleStep, flips, 0};
     auto it = rotated_.find(rk);
     if (it != rotated_.end()) {
         it->second.lastUse = useClock_;
+        it->second.lastFrame = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    SDL_Surface* s = RotateRaster(base.pixels, w, h, angleStep * stepDeg, flips & 1, flips & 2);
+    // Made only where it will be reused: an angle step drawn in the frame
+    // before too. Art that keeps turning is turned by SDL as it is copied.
+    if (!turnedLast_.count(rk)) {
+        turnedNow_.insert(rk);
+        return nullptr;
+    }
+    SDL_Surface* s = Derive(rk, static_cast<float>(angleStep) * stepDeg, base);
     if (s) ++rotatedRasters_;
-    return KeepRotated(rk, s);
+    return KeepRotated(rk, s, static_cast<float>(angleStep) * stepDeg);
 }
 
-SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, SDL_Surface* s) {
+SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, SDL_Surface* s, float deg) {
     RotatedTex t;
+    t.deg = deg;
     t.lastUse = useClock_;
+    t.lastFrame = frame_;
     if (s) {
-        t.tex = SDL_CreateTextureFromSurface(renderer_, s);
+        t.tex = Upload(s, false);
         t.w = s->w;
         t.h = s->h;
-        t.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
+        t.bytes = t.tex ? static_cast<std::size_t>(s->w) * s->h * 4 : 0;
         SDL_FreeSurface(s);
-        if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
     }
     rotatedBytes_ += t.bytes;
     rotated_[rk] = t;
-    if (rotatedBytes_ > kMaxRotatedBytes) EvictRotated();
+    if (rotatedBytes_ > rotatedBudget_) EvictRotated();
     RotatedTex& made = rotated_[rk];
     return made.tex ? &made : nullptr;
 }
 
-SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, const SpriteTex& base,
+SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTex& base,
                                                   Color tint) {
     const std::uint32_t argb = (static_cast<std::uint32_t>(ColorByte(tint.a)) << 24) |
                                (static_cast<std::uint32_t>(ColorByte(tint.r)) << 16) |
                                (static_cast<std::uint32_t>(ColorByte(tint.g)) << 8) |
                                ColorByte(tint.b);
-    // Baked in once the same tint has held for a frame (a fade keeps changing it).
-    TintWish& wish = tintWishes_[key];
+    // Baked in once the same tint has held (a fade keeps changing it).
+    Wish& wish = tintWishes_[key];
     if (wish.lastFrame != frame_) {
         wish.frames = wish.tint == argb && wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
         wish.tint = argb;
@@ -404,33 +739,23 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, const Sp
     auto it = rotated_.find(rk);
     if (it != rotated_.end()) {
         it->second.lastUse = useClock_;
+        it->second.lastFrame = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    if (wish.frames < kFramesBeforeExactRaster || !base.pixels) return nullptr;
-    SDL_Surface* s = SDL_DuplicateSurface(base.pixels);
-    if (!s) return nullptr;
-    const std::uint32_t m[4] = {argb & 0xff, (argb >> 8) & 0xff, (argb >> 16) & 0xff, argb >> 24};
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const Uint32 p = row[x];
-            Uint32 out = 0;
-            for (int c = 0; c < 4; ++c)
-                out |= ((((p >> (8 * c)) & 0xff) * m[c] + 127) / 255) << (8 * c);
-            row[x] = out;
-        }
-    }
-    return KeepRotated(rk, s);
+    if (wish.frames < kFramesBeforeTint) return nullptr;
+    SDL_Surface* s = Derive(rk, 0, base);
+    return s ? KeepRotated(rk, s, 0) : nullptr;
 }
 
 void SdlPainter::FlushClear() {
     if (!clearPending_) return;
     clearPending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ColorByte(clearColor_.r), ColorByte(clearColor_.g), ColorByte(clearColor_.b),
-                           ColorByte(clearColor_.a));
+    SDL_SetRenderDrawColor(renderer_, ColorByte(clearColor_.r), ColorByte(clearColor_.g),
+                           ColorByte(clearColor_.b), ColorByte(clearColor_.a));
     const SDL_Rect r{0, 0, width_, height_};
     SDL_RenderFillRect(renderer_, &r);
+    ++totals_.drawCalls;
 }
 
 void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec2 pivot, Color tint,
@@ -470,11 +795,13 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
             else
                 FlushClear();
         }
+        if (software_) SetScaleMode(*t, SDL_ScaleModeNearest);
         const bool tinted = tint.r < 1 || tint.g < 1 || tint.b < 1 || tint.a < 1;
-        if (tinted && oneToOne && t->pixels) {
+        if (tinted && oneToOne && software_) {
             if (RotatedTex* baked = TintedTexture(key, *t, tint)) {
                 const SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), baked->w, baked->h};
                 SDL_RenderCopy(renderer_, baked->tex, nullptr, &to);
+                ++totals_.drawCalls;
                 return;
             }
         }
@@ -486,15 +813,17 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
                         sp.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 const SDL_Rect to{x + sp.rect.x, y + sp.rect.y, sp.rect.w, sp.rect.h};
                 SDL_RenderCopy(renderer_, t->tex, &sp.rect, &to);
+                ++totals_.drawCalls;
             }
             return;
         }
         SetMode(t->tex, t->mode, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(renderer_, t->tex, nullptr, &r);
+        ++totals_.drawCalls;
         return;
     }
     FlushClear();
-    if (t->pixels) {
+    if (software_) {
         // A rotated raster per angle step, fine enough that the art's edge
         // moves at most a quarter pixel from the exact angle.
         const int w = oneToOne ? t->w : static_cast<int>(std::lround(dst.w));
@@ -505,11 +834,12 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
         const float stepDeg = 360.0f / static_cast<float>(steps);
         const int step = static_cast<int>(std::lround(angle / stepDeg)) % steps;
         const auto flips = static_cast<std::uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0));
-        if (w >= 1 && h >= 1 && w * h <= 4 * kRotateMaxPixels) {
+        if (w >= 1 && h >= 1 && w * h <= kRotateMaxPixels) {
             if (RotatedTex* rt = RotatedTexture(key, *t, w, h, step, stepDeg, flips)) {
                 // The art's centre turns about the pivot with it.
                 const double rad = step * stepDeg * 3.14159265358979323846 / 180.0;
-                const float c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
+                const float c = static_cast<float>(std::cos(rad)),
+                            s = static_cast<float>(std::sin(rad));
                 const float px = dst.x + pivot.x * dst.w, py = dst.y + pivot.y * dst.h;
                 const float vx = r.x + r.w * 0.5f - px, vy = r.y + r.h * 0.5f - py;
                 const float cx = px + c * vx + s * vy, cy = py - s * vx + c * vy;
@@ -517,9 +847,12 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
                                   static_cast<int>(std::lround(cy - rt->h * 0.5f)), rt->w, rt->h};
                 Tint(rt->tex, tint);
                 SDL_RenderCopy(renderer_, rt->tex, nullptr, &to);
+                ++totals_.drawCalls;
                 return;
             }
         }
+        // Turned as it is copied, filtered as a rotated raster is.
+        SetScaleMode(*t, SDL_ScaleModeLinear);
     }
     SetMode(t->tex, t->mode, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Tint(t->tex, tint);
@@ -527,6 +860,7 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
     // SDL turns clockwise on screen; our angles turn counter-clockwise.
     SDL_RenderCopyExF(renderer_, t->tex, nullptr, &r, -angleDeg, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+    ++totals_.drawCalls;
 }
 
 void SdlPainter::DrawSpriteFilled(const Sprite& sprite, RectF dst, float fill, Color tint) {
@@ -536,11 +870,13 @@ void SdlPainter::DrawSpriteFilled(const Sprite& sprite, RectF dst, float fill, C
     SpriteTex* t = SpriteTexture(sprite, dst, key);
     if (!t) return;
     FlushClear();
+    if (software_) SetScaleMode(*t, SDL_ScaleModeNearest);
     SetMode(t->tex, t->mode, SDL_BLENDMODE_BLEND);
     Tint(t->tex, tint);
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(t->w * fill))), t->h};
     const SDL_FRect r{dst.x, dst.y, dst.w * fill, dst.h};
     SDL_RenderCopyF(renderer_, t->tex, &src, &r);
+    ++totals_.drawCalls;
 }
 
 void SdlPainter::SetArtScale(float pixelsPerArtPixel) {
@@ -570,9 +906,11 @@ void SdlPainter::FillRect(RectF dst, Color c) {
     if (dst.w <= 0 || dst.h <= 0 || c.a <= 0) return;
     FlushClear();
     SDL_SetRenderDrawBlendMode(renderer_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+    SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b),
+                           ColorByte(c.a));
     const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     SDL_RenderFillRectF(renderer_, &r);
+    ++totals_.drawCalls;
 }
 
 void SdlPainter::Clear(Color c) {
@@ -582,7 +920,8 @@ void SdlPainter::Clear(Color c) {
 }
 
 SdlPainter::TextTex* SdlPainter::TextTexture(const std::string& utf8, int px, Color color) {
-    const Uint8 rgba[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)};
+    const Uint8 rgba[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
+                           ColorByte(color.a)};
     // Text, NUL, size, colour, built in a buffer that keeps its capacity.
     std::string& key = textKey_;
     key.assign(utf8);
@@ -593,30 +932,32 @@ SdlPainter::TextTex* SdlPainter::TextTexture(const std::string& utf8, int px, Co
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         textOrder_.splice(textOrder_.begin(), textOrder_, it->second);
+        it->second->lastFrame = frame_;
         return it->second->tex ? &*it->second : nullptr;
     }
     TextTex t;
     t.key = key;
+    t.text = utf8;
+    t.px = px;
+    t.color = color;
+    t.lastFrame = frame_;
     if (TTF_Font* font = Fonts::AtSize(px)) {
         const SDL_Color fg{rgba[0], rgba[1], rgba[2], rgba[3]};
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), fg)) {
             ++textRasters_;
-            t.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            t.tex = Upload(s, false);
             t.w = s->w;
             t.h = s->h;
+            t.bytes = t.tex ? static_cast<std::size_t>(s->w) * s->h * 4 : 0;
             SDL_FreeSurface(s);
-            if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         } else {
             Log::Error(std::string("cannot draw text: ") + TTF_GetError());
         }
     }
+    textBytes_ += t.bytes;
     textOrder_.push_front(std::move(t));
     texts_[key] = textOrder_.begin();
-    while (textOrder_.size() > kMaxTexts) {
-        texts_.erase(textOrder_.back().key);
-        SDL_DestroyTexture(textOrder_.back().tex);
-        textOrder_.pop_back();
-    }
+    EvictTexts();
     return textOrder_.front().tex ? &textOrder_.front() : nullptr;
 }
 
@@ -639,6 +980,7 @@ void SdlPainter::DrawText(const std::string& utf8In, RectF dst, float pixelSize,
                       static_cast<float>(t->h)};
     FlushClear();
     SDL_RenderCopyF(renderer_, t->tex, nullptr, &r);
+    ++totals_.drawCalls;
 }
 
 float SdlPainter::MeasureText(const std::string& utf8, float pixelSize) {

@@ -1,12 +1,26 @@
-// The Painter on an SDL_Renderer: hardware in the window, the software
-// renderer on a surface offscreen. It owns the textures it draws with:
-// sprite rasters per (sprite, raster step) or per exact drawn size, rotated
-// rasters per (raster, angle step), and text rasters per (text, size,
-// colour), all kept across scene loads with least-recently-used bounds.
+// The Painter on an SDL_Renderer: hardware in the window (OpenGL ES on a
+// phone), the software renderer on a surface offscreen. It owns the
+// textures it draws with: sprite rasters per (sprite, raster step) or per
+// exact drawn size, rotated and tinted rasters made from them, and text
+// rasters per (text, size, colour), in caches bounded in bytes by a budget
+// that follows the size of the view.
+//
+// What it keeps and why:
+// - a sprite raster is its texture and nothing more: on a software renderer
+//   the texture's own pixels are read where a raster is made from another;
+//   on a hardware one no copy stays in memory, and after a device reset the
+//   rasters come back from the raster cache on disk (or the art again);
+// - a scene's art is got ready as it loads (Painter::PrepareScene), and the
+//   rasters of art the new scene cannot draw go then;
+// - art drawn at a size it has no raster for, while another raster of it
+//   lies near that size, is drawn from that one until the size has held a
+//   few frames (a scale tween passes through sizes it would make rasters of).
 //
 // On a software renderer it saves the work SDL would repeat every frame:
-// - a rotated copy is drawn from a rotated raster made once per angle step
-//   (SDL rotates into a fresh scratch surface for every copy);
+// - art held at one angle is drawn from a raster turned once per angle step
+//   (SDL rotates into a fresh scratch surface for every copy); art that
+//   keeps turning would never reuse one, so it is drawn as a plain SDL loop
+//   draws it, with SDL_RenderCopyEx;
 // - art drawn with the same tint frame after frame (a half-transparent
 //   stick) is drawn from a raster with the tint multiplied in, since SDL's
 //   modulated blending costs about three times its plain blending;
@@ -20,8 +34,10 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/painter.h"
@@ -34,15 +50,15 @@ public:
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    void SetSize(int width, int height) {
-        width_ = width;
-        height_ = height;
-    }
+    // The game view's size; the caches' budgets follow it.
+    void SetSize(int width, int height);
     [[nodiscard]] int Width() const override { return width_; }
     [[nodiscard]] int Height() const override { return height_; }
     void BeginFrame() override;
     void EndFrame() override;
     void PrepareSprites(const std::vector<SpriteRequest>& requests) override;
+    void PrepareScene(const std::vector<SpriteRequest>& sprites,
+                      const std::vector<TextRequest>& texts) override;
     void DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec2 pivot, Color tint,
                     bool flipX = false, bool flipY = false) override;
     void DrawSpriteFilled(const Sprite& sprite, RectF dst, float fill, Color tint) override;
@@ -58,25 +74,68 @@ public:
     void SetClip(RectF dst) override;
     void ClearClip() override;
 
+    // The renderer lost its textures (a render device or target reset): each
+    // one is made again at once, sprite rasters from the raster cache on
+    // disk (or their art), labels from their text. The next frame looks as
+    // the last one did.
+    void RemakeTextures();
+    // Low memory: every raster the last frame did not draw goes.
+    void DropUndrawn();
+
+    // What a frame cost the renderer: the figures a phone's GPU is judged by.
+    struct FrameStats {
+        int drawCalls = 0;  // copies and fills handed to SDL
+        int uploads = 0;    // textures made or filled with pixels
+        std::size_t uploadBytes = 0;
+    };
+    // The last complete frame (with what was uploaded between it and the
+    // frame before, a scene's preparation included).
+    [[nodiscard]] const FrameStats& LastFrame() const { return lastFrame_; }
+    // Since the painter was made.
+    [[nodiscard]] const FrameStats& Totals() const { return totals_; }
+    // Bytes of every texture held now (sprite, rotated and tinted, text rasters).
+    [[nodiscard]] std::size_t TextureBytes() const {
+        return spriteBytes_ + rotatedBytes_ + textBytes_;
+    }
+    [[nodiscard]] std::size_t TextureCount() const {
+        return sprites_.size() + rotated_.size() + textOrder_.size();
+    }
+    // The byte budgets of the caches at the current view size.
+    [[nodiscard]] std::size_t SpriteBudget() const { return spriteBudget_; }
+    [[nodiscard]] std::size_t RotatedBudget() const { return rotatedBudget_; }
+    [[nodiscard]] std::size_t TextBudget() const { return textBudget_; }
+
     // Text rasters made by this painter (a label is rasterised again only
     // when its text, size or colour changes).
     [[nodiscard]] long long TextRasterCount() const { return textRasters_; }
     [[nodiscard]] std::size_t CachedTextCount() const { return texts_.size(); }
     [[nodiscard]] std::size_t CachedSpriteCount() const { return sprites_.size(); }
-    // Rotated rasters made so far (one per sprite raster and angle step drawn).
+    // Rotated rasters made so far (one per sprite raster and angle step kept).
     [[nodiscard]] long long RotatedRasterCount() const { return rotatedRasters_; }
     // Whether the software shortcuts above are in use (a software renderer).
     [[nodiscard]] bool Software() const { return software_; }
 
-    // Bounds of the caches.
+    // At most this many text rasters.
     static constexpr std::size_t kMaxTexts = 256;
-    static constexpr std::size_t kMaxSpriteBytes = 256u << 20;
-    static constexpr std::size_t kMaxRotatedBytes = 64u << 20;
+    // The budgets, in views' worth of ARGB pixels: sprite rasters, rotated
+    // and tinted rasters (software only), text rasters. At 1920x1080 they
+    // come to 54 MB on a hardware renderer, 60 MB in software (a phone's
+    // texture budget is 64 MB).
+    static constexpr float kSpriteViews = 6;
+    static constexpr float kRotatedViews = 2;
+    static constexpr float kTextViews = 0.5f;
+    // Whatever the view, the budgets are at least these (a small view's
+    // interface art and labels are not drawn smaller than their own size).
+    static constexpr std::size_t kMinSpriteBudget = 16u << 20;
+    static constexpr std::size_t kMinTextBudget = 4u << 20;
 
-    // Art drawn at the same size this many frames running gets a raster of
-    // exactly that size (interface art drawn between raster steps); art whose
-    // size keeps changing (a scale tween) stays on its step raster.
-    static constexpr int kFramesBeforeExactRaster = 2;
+    // Art drawn at a size it has no raster of, while another raster of it
+    // lies near, gets its own raster (of its exact size between raster
+    // steps, else of its step) once the size has held this many frames: a
+    // tween passes through sizes for a frame or a few.
+    static constexpr int kFramesBeforeRaster = 8;
+    // A tint is baked in once it has held this many frames (a fade keeps changing it).
+    static constexpr int kFramesBeforeTint = 2;
 
 private:
     // Which raster of a sprite: a step over a base scale, or an exact size.
@@ -96,13 +155,17 @@ private:
     };
     struct SpriteTex {
         SDL_Texture* tex = nullptr;
-        SDL_Surface* pixels = nullptr;  // kept for rotating small rasters (software only)
+        std::weak_ptr<const Sprite::Data> data;  // what it is a raster of (to make it again)
+        float scale = 1;                         // and at what scale
         int w = 0, h = 0;
         bool opaque = false;
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
         std::vector<Span> spans;  // large rasters on a software renderer
         std::size_t bytes = 0;
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;  // the frame that drew it last
+        bool scene = false;           // the loaded scene can draw it
     };
     // A raster made from a sprite raster: turned to an angle step, or with a
     // steady tint multiplied in (angleStep -1).
@@ -119,63 +182,106 @@ private:
     };
     struct RotatedTex {
         SDL_Texture* tex = nullptr;
+        float deg = 0;  // the angle it is turned by
         int w = 0, h = 0;
         std::size_t bytes = 0;
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;
     };
     struct TextTex {
         std::string key;
+        std::string text;
+        int px = 0;
+        Color color;
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
     };
-    struct TintWish {
+    struct Wish {
+        std::uint64_t lastFrame = 0;
+        int frames = 0;  // consecutive frames drawn at this size (or with this tint)
         std::uint32_t tint = 0;
-        std::uint64_t lastFrame = 0;
-        int frames = 0;
     };
-    struct ExactWish {
-        std::uint64_t lastFrame = 0;
-        int frames = 0;  // consecutive frames drawn at this size
+    // The raster a draw of `data` into `dst` calls for.
+    struct Choice {
+        RasterKey key;  // an exact size, or else its step
+        float scale = 1;
+        bool exact = false;
+        RasterKey stepKey;  // the step raster at or above the size
+        float stepScale = 1;
+    };
+    // A raster to make from its art (side by side with others).
+    struct Job {
+        std::shared_ptr<const Sprite::Data> data;
+        RasterKey key;
+        float scale = 1;
+        SDL_Surface* raster = nullptr;
     };
 
+    [[nodiscard]] Choice Choose(const Sprite::Data& data, RectF dst) const;
     SpriteTex* SpriteTexture(const Sprite& sprite, RectF dst, RasterKey& keyOut);
-    SpriteTex* MakeSpriteTexture(const Sprite::Data& data, const RasterKey& key, float scale);
-    // The same from a raster made elsewhere (taken over, freed here).
+    // The raster of the same sprite nearest in size to `w` x `h` (larger
+    // by less than twice, or smaller by less than two steps); none if none.
+    SpriteTex* NearRaster(std::uint32_t id, float w, float h, RasterKey& keyOut);
+    // Counts a frame drawn at `key`; true once it has held `frames` frames.
+    bool Held(const RasterKey& key, int frames);
+    // Makes the rasters of `jobs` side by side, then their textures in order.
+    void MakeAll(std::vector<Job>& jobs);
+    // Keeps `raster` (taken over, freed here) as the texture of `key`.
+    SpriteTex* TextureFromRaster(const std::shared_ptr<const Sprite::Data>& data,
+                                 const RasterKey& key, float scale, SDL_Surface* raster);
     // Keeps the rotated or tinted raster `s` (taken over, freed here; none
     // remembers a failure) under `rk`.
-    RotatedTex* KeepRotated(const RotatedKey& rk, SDL_Surface* s);
-    SpriteTex* TextureFromRaster(const Sprite::Data& data, const RasterKey& key,
-                                 SDL_Surface* raster);
-    // The key and scale of the step raster of `data` drawn into `dst`.
-    [[nodiscard]] RasterKey StepKey(const Sprite::Data& data, RectF dst, float& scale) const;
-    RotatedTex* RotatedTexture(const RasterKey& key, const SpriteTex& base, int w, int h,
-                               int angleStep, float stepDeg, std::uint8_t flips);
-    RotatedTex* TintedTexture(const RasterKey& key, const SpriteTex& base, Color tint);
+    RotatedTex* KeepRotated(const RotatedKey& rk, SDL_Surface* s, float deg);
+    // The raster `rk` names made from `base`: turned by `deg`, or tinted.
+    SDL_Surface* Derive(const RotatedKey& rk, float deg, SpriteTex& base);
+    // The pixels of a sprite raster's texture (software only), for making
+    // another raster from it; `Release` gives them back.
+    SDL_Surface* Pixels(SpriteTex& t);
+    void Release(SpriteTex& t, SDL_Surface* view);
+    RotatedTex* RotatedTexture(const RasterKey& key, SpriteTex& base, int w, int h, int angleStep,
+                               float stepDeg, std::uint8_t flips);
+    RotatedTex* TintedTexture(const RasterKey& key, SpriteTex& base, Color tint);
     TextTex* TextTexture(const std::string& utf8, int pixelSize, Color color);
+    // A texture of `s`'s pixels (counted as an upload); none with an error line.
+    SDL_Texture* Upload(SDL_Surface* s, bool readable);
+    void DropSprite(std::unordered_map<RasterKey, SpriteTex, RasterKeyHash>::iterator it);
+    void DropRotatedOf(const RasterKey& key);
+    void DropText(std::list<TextTex>::iterator it);
     void EvictSprites();
     void EvictRotated();
+    void EvictTexts();
     void FlushClear();
+    void SetScaleMode(SpriteTex& t, SDL_ScaleMode mode);
     static void Tint(SDL_Texture* tex, Color c);
     static void SetMode(SDL_Texture* tex, SDL_BlendMode& current, SDL_BlendMode wanted);
 
     SDL_Renderer* renderer_;
     int width_, height_;
     bool software_ = false;
+    std::size_t spriteBudget_ = 0, rotatedBudget_ = 0, textBudget_ = 0;
     float artScale_ = 1;
     std::uint64_t useClock_ = 0;
     std::uint64_t frame_ = 0;
     bool clipped_ = false;
     bool clearPending_ = false;
     Color clearColor_;
+    FrameStats lastFrame_, totals_, totalsAtFrameEnd_;
     std::unordered_map<RasterKey, SpriteTex, RasterKeyHash> sprites_;
+    std::unordered_map<std::uint32_t, std::vector<RasterKey>> rastersOf_;  // by sprite id
     std::size_t spriteBytes_ = 0;
-    std::unordered_map<RasterKey, ExactWish, RasterKeyHash> exactWishes_;
-    std::unordered_map<RasterKey, TintWish, RasterKeyHash> tintWishes_;
+    std::unordered_map<RasterKey, Wish, RasterKeyHash> sizeWishes_;
+    std::unordered_map<RasterKey, Wish, RasterKeyHash> tintWishes_;
     std::unordered_map<RotatedKey, RotatedTex, RotatedKeyHash> rotated_;
+    // Angle steps drawn this frame and the last without a rotated raster:
+    // one asked for again is made, as it will be reused.
+    std::unordered_set<RotatedKey, RotatedKeyHash> turnedNow_, turnedLast_;
     std::size_t rotatedBytes_ = 0;
     long long rotatedRasters_ = 0;
     std::list<TextTex> textOrder_;  // most recently used first
     std::unordered_map<std::string, std::list<TextTex>::iterator> texts_;
     std::string textKey_;  // reused for lookups, so that a cached label costs no allocation
+    std::size_t textBytes_ = 0;
     long long textRasters_ = 0;
 };

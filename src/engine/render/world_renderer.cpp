@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/anim/animated_art.h"
 #include "engine/render/camera_view.h"
+#include "platform/animation.h"
 #include "platform/world.h"
 
 namespace {
@@ -69,11 +74,74 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
     }
 }
 
+// What a sprite renderer can show, as it stands: its own sprite, the frames
+// its animations put on it, the largest scale they take it to.
+struct ArtOf {
+    std::vector<const Sprite*> sprites;
+    float grow = 1;
+};
+
+// Adds the art of every sprite renderer in the subtrees of `roots` (their
+// inactive parts too) to `out`, sized by `view`.
+void CollectSprites(const std::vector<GameObject*>& roots, const CameraView& view,
+                    std::deque<AnimatedArt>& keep, std::vector<Painter::SpriteRequest>& out) {
+    std::unordered_map<const GameObject*, ArtOf> art;
+    for (GameObject* root : roots) {
+        for (Animator* a : root->GetComponentsInChildren<Animator>(true)) {
+            for (AnimatedArt& look : AnimatedArtOf(a->controller)) {
+                Transform* t = look.path.empty() ? a->transform : a->transform->Find(look.path);
+                if (!t) continue;
+                AnimatedArt& kept = keep.emplace_back(std::move(look));
+                for (const Sprite& s : kept.frames) art[t->gameObject].sprites.push_back(&s);
+                if (kept.maxScale <= 0) continue;
+                // The scale it rests at is the transform's: the animation's
+                // largest over it grows the object and all beneath it.
+                const Vec3 rest = t->localScale;
+                const float now = std::max(std::fabs(rest.x), std::fabs(rest.y));
+                const float most = kept.relativeScale ? now + kept.maxScale : kept.maxScale;
+                const float grow = now > 1e-4f ? most / now : 1;
+                for (SpriteRenderer* r :
+                     t->gameObject->GetComponentsInChildren<SpriteRenderer>(true))
+                    art[r->gameObject].grow = std::max(art[r->gameObject].grow, grow);
+            }
+        }
+    }
+    for (GameObject* root : roots) {
+        for (SpriteRenderer* r : root->GetComponentsInChildren<SpriteRenderer>(true)) {
+            if (r->IsDestroyed() || !r->sprite) continue;
+            const Vec3 scale = r->transform->LossyScale();
+            const Vec2 units = (r->size.x > 0 && r->size.y > 0) ? r->size : r->sprite.SizeUnits();
+            const float pw = units.x * std::fabs(scale.x) * view.pixelsPerUnit;
+            const float ph = units.y * std::fabs(scale.y) * view.pixelsPerUnit;
+            if (pw < 0.05f || ph < 0.05f) continue;
+            const ArtOf* extra = nullptr;
+            if (auto it = art.find(r->gameObject); it != art.end()) extra = &it->second;
+            const float grow = extra ? extra->grow : 1;
+            const float artScale = view.pixelsPerUnit / 100.0f;
+            out.push_back({&r->sprite, {0, 0, pw, ph}, grow, artScale});
+            if (!extra) continue;
+            for (const Sprite* s : extra->sprites) {
+                // A frame is drawn in the renderer's size when it sets one, else at its own.
+                const Vec2 u = (r->size.x > 0 && r->size.y > 0) ? r->size : s->SizeUnits();
+                out.push_back({s,
+                               {0, 0, u.x * std::fabs(scale.x) * view.pixelsPerUnit,
+                                u.y * std::fabs(scale.y) * view.pixelsPerUnit},
+                               grow,
+                               artScale});
+            }
+        }
+    }
+}
+
 // The world's draw layers in drawing order, found and sorted once per world
-// (its systems are made with it and never change).
+// (its systems are made with it and never change), and the painter that
+// draws the world, which gets every scene ready as it loads.
 struct DrawLayerOrder final : EngineSystem {
     bool sorted = false;
     std::vector<DrawLayer*> layers;
+    Painter* painter = nullptr;
+    std::weak_ptr<const char> painterAlive;
+    bool unprepared = true;  // no painter saw the scene load
     const std::vector<DrawLayer*>& Of(World& world) {
         if (!sorted) {
             layers = world.GetSystems<DrawLayer>();
@@ -84,12 +152,46 @@ struct DrawLayerOrder final : EngineSystem {
         }
         return layers;
     }
+    void SceneLoaded(World& world) override {
+        unprepared = true;
+        if (painter && !painterAlive.expired()) {
+            PrepareScene(world, *painter);
+            unprepared = false;
+        }
+    }
 };
 const bool kDrawLayerOrder =
     (World::RegisterSystem(100000, [] { return std::make_unique<DrawLayerOrder>(); }), true);
 }  // namespace
 
+void PrepareScene(World& world, Painter& painter) {
+    std::vector<Painter::SpriteRequest> sprites;
+    std::vector<Painter::TextRequest> texts;
+    std::deque<AnimatedArt> keep;  // the animations' frames, while the requests point at them
+    if (Camera* cam = MainCameraOf(world)) {
+        const CameraView view = ViewOf(*cam, painter.Width(), painter.Height());
+        std::vector<GameObject*> roots = world.Roots();
+        for (const auto& [name, t] : world.Templates()) roots.push_back(t);
+        CollectSprites(roots, view, keep, sprites);
+    }
+    if (auto* order = world.GetSystem<DrawLayerOrder>())
+        for (DrawLayer* l : order->Of(world)) l->CollectArt(world, painter, sprites, texts);
+    painter.PrepareScene(sprites, texts);
+}
+
 void RenderWorld(World& world, Painter& painter) {
+    // Registered with the renderer, so every world has one.
+    auto* order = world.GetSystem<DrawLayerOrder>();
+    if (order && (order->painter != &painter || order->painterAlive.expired())) {
+        order->painter = &painter;
+        order->painterAlive = painter.Lifetime();
+        order->unprepared = true;
+    }
+    // A scene that loaded before this painter drew the world is got ready now.
+    if (order && order->unprepared) {
+        PrepareScene(world, painter);
+        order->unprepared = false;
+    }
     painter.BeginFrame();
     painter.ClearClip();  // nothing left over from the last frame
     Camera* cam = MainCameraOf(world);
@@ -102,7 +204,6 @@ void RenderWorld(World& world, Painter& painter) {
     } else {
         painter.Clear({0, 0, 0, 1});
     }
-    // Registered with the renderer, so every world has one.
-    if (auto* order = world.GetSystem<DrawLayerOrder>())
+    if (order)
         for (DrawLayer* l : order->Of(world)) l->Draw(world, painter);
 }

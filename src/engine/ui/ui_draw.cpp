@@ -127,6 +127,42 @@ private:
 
 }  // namespace
 
+void UiSystem::CollectArt(World& world, Painter&, std::vector<Painter::SpriteRequest>& sprites,
+                          std::vector<Painter::TextRequest>& texts) {
+    auto image = [&sprites](const Sprite& s, const Rect& r) {
+        if (s && r.width > 0 && r.height > 0)
+            sprites.push_back({&s, {0, 0, r.width, r.height}, 1, 1});
+    };
+    std::vector<Canvas*> canvases;
+    for (GameObject* root : world.Roots())
+        for (Canvas* c : root->GetComponentsInChildren<Canvas>(true)) {
+            // A canvas inside another is walked with it.
+            bool nested = false;
+            for (Transform* p = c->transform->Parent(); p && !nested; p = p->Parent())
+                nested = p->gameObject->GetComponent<Canvas>() != nullptr;
+            if (!nested) canvases.push_back(c);
+        }
+    for (Canvas* canvas : canvases) {
+        for (RectTransform* rt : canvas->gameObject->GetComponentsInChildren<RectTransform>(true)) {
+            GameObject* obj = rt->gameObject;
+            const Rect r = rt->GetScreenRect();
+            if (r.width <= 0 || r.height <= 0) continue;
+            if (auto* img = obj->GetComponent<Image>()) image(img->sprite, r);
+            if (auto* s = obj->GetComponent<Slider>(); s && !s->fillRect) {
+                image(s->backgroundSprite, r);
+                image(s->fillSprite, r);
+                if (s->showHandle && !s->handleRect)
+                    image(s->handleSprite, {r.x, r.y, r.height, r.height});
+            }
+            if (auto* t = obj->GetComponent<Text>(); t && !t->text.empty()) {
+                const float scale = (rt->LocalToScreen({0, 1}) - rt->LocalToScreen({0, 0})).y;
+                const float px = t->fontSize * std::fabs(scale);
+                if (px >= 1) texts.push_back({t->text, px, t->color});
+            }
+        }
+    }
+}
+
 void UiSystem::Draw(World&, Painter& painter) {
     LayOutGroups();
     for (Canvas* c : Canvases()) {

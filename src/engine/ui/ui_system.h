@@ -20,6 +20,10 @@ public:
     void PointerEvents(World& world) override;
     void SceneUnloaded(World& world) override;
     void Draw(World& world, Painter& painter) override;
+    // Every canvas's images, slider parts and labels, hidden panels too, at
+    // the size they are laid out at.
+    void CollectArt(World& world, Painter& painter, std::vector<Painter::SpriteRequest>& sprites,
+                    std::vector<Painter::TextRequest>& texts) override;
     [[nodiscard]] int DrawOrder() const override { return 0; }
 
     void AddCanvas(Canvas* c);
