@@ -37,7 +37,10 @@ const char* UsageText() {
            "  --record FILE           write a replay of the run (seed, clock, every input event)\n"
            "  --replay FILE           play a replay back and check it frame by frame\n"
            "  --seed N                seed of the shared random generator; its clock stands at N "
-           "ms\n";
+           "ms\n"
+           "  --stats                 window: log the renderer's figures once a second (frames, "
+           "draw calls,\n"
+           "                          texture uploads and their bytes, texture memory held)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -101,6 +104,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--skill") {

@@ -23,6 +23,7 @@ struct Options {
     std::string record;     // write a replay of the run here
     std::string replay;     // play this replay back
     int soak = 0;           // the soak: the bot through this many levels in one run
+    bool stats = false;     // the window logs the renderer's figures once a second
 };
 
 // Parses argv; on a bad option returns none and sets `error`.

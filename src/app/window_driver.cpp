@@ -37,6 +37,7 @@ int Loop(World& world, const Options& opts, const std::string& scene, Replay::Pl
         Log::Error(error);
         return 1;
     }
+    window.LogStats(opts.stats);
     if (!world.LoadSceneNow(scene)) return 1;
     if (replay) replay->Attach(world);
     std::int64_t replayed = 0;

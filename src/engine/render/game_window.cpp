@@ -1,11 +1,14 @@
 // The desktop window and its input.
 #include "engine/render/game_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "engine/render/world_renderer.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace {
@@ -212,6 +215,20 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
             ReadSticks(e.caxis.which);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer's textures are gone (a phone dropped the GL
+            // context): each one is made again, and the picture drawn anew.
+            Log::Info(e.type == SDL_RENDER_DEVICE_RESET
+                          ? "render device reset: textures made again"
+                          : "render targets reset: textures made again");
+            if (painter_) painter_->RemakeTextures();
+            repaint_ = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            Log::Info("low memory: rasters not on screen dropped");
+            if (painter_) painter_->DropUndrawn();
+            break;
         default:
             break;
     }
@@ -254,8 +271,51 @@ void GameWindow::Render(World& world, const std::function<void(Painter&)>& overl
     }
     const SDL_Rect vp{view_.x, view_.y, view_.w, view_.h};
     SDL_RenderSetViewport(renderer_, &vp);
+    const Uint64 start = SDL_GetPerformanceCounter();
     RenderWorld(world, *painter_);
     if (overlay) overlay(*painter_);
     painter_->EndFrame();
     SDL_RenderPresent(renderer_);
+    if (logStats_) CountStats(start);
+}
+
+void GameWindow::CountStats(Uint64 start) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (statsFrames_ == 0) statsStart_ = start;
+    const SdlPainter::FrameStats& f = painter_->LastFrame();
+    ++statsFrames_;
+    statsMs_ += static_cast<double>(now - start) * 1000.0 / freq;
+    statsDraws_ += f.drawCalls;
+    statsUploads_ += f.uploads;
+    statsUploadBytes_ += static_cast<long long>(f.uploadBytes);
+    statsMostUploads_ = std::max(statsMostUploads_, f.uploads);
+    const double seconds = static_cast<double>(now - statsStart_) / freq;
+    if (seconds < 1) return;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "stats: %.0f frames/s, render %.2f ms a frame, %lld draw calls a frame, "
+                  "%lld texture uploads (%.1f KB; at most %d in a frame), %.1f MB of "
+                  "textures held (%zu)",
+                  statsFrames_ / seconds, statsMs_ / statsFrames_, statsDraws_ / statsFrames_,
+                  statsUploads_, static_cast<double>(statsUploadBytes_) / 1024.0, statsMostUploads_,
+                  static_cast<double>(painter_->TextureBytes()) / (1 << 20),
+                  painter_->TextureCount());
+    Log::Info(line);
+    statsFrames_ = 0;
+    statsMs_ = 0;
+    statsDraws_ = statsUploads_ = statsUploadBytes_ = 0;
+    statsMostUploads_ = 0;
+}
+
+SDL_Surface* GameWindow::ReadPicture() const {
+    if (!renderer_) return nullptr;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                  s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
 }

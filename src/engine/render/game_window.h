@@ -37,6 +37,13 @@ public:
     // Draws `world` into the game view, then `overlay` over it, and shows it.
     void Render(World& world, const std::function<void(Painter&)>& overlay = {});
     [[nodiscard]] const ViewRect& View() const { return view_; }
+    // What the renderer is given, frame by frame (see SdlPainter::FrameStats).
+    [[nodiscard]] const SdlPainter* GetPainter() const { return painter_.get(); }
+    // With `on`, a log line once a second: frames, frame time, draw calls,
+    // texture uploads and their bytes, texture memory held.
+    void LogStats(bool on) { logStats_ = on; }
+    // The picture last shown (for tests); the caller frees it.
+    [[nodiscard]] SDL_Surface* ReadPicture() const;
 
 private:
     void UpdateView();
@@ -45,6 +52,7 @@ private:
     [[nodiscard]] Vec2 FromTouch(float nx, float ny) const;
     int FingerId(SDL_FingerID f, bool create);
     void ReadSticks(SDL_JoystickID which);
+    void CountStats(Uint64 start);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -56,4 +64,11 @@ private:
     bool repaint_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> pointer id 1..
     std::vector<SDL_GameController*> pads_;
+    // The statistics of the second being counted.
+    bool logStats_ = false;
+    Uint64 statsStart_ = 0;
+    int statsFrames_ = 0;
+    double statsMs_ = 0;
+    long long statsDraws_ = 0, statsUploads_ = 0, statsUploadBytes_ = 0;
+    int statsMostUploads_ = 0;
 };
