@@ -88,6 +88,8 @@ concept AssetType = requires(const T& t, const std::string& s) {
     static_cast<bool>(t);
 };
 
+class Sprite;
+
 struct FieldInfo {
     std::string name;
     // Reads the JSON value into the field; false with `error` set on bad data.
@@ -95,6 +97,10 @@ struct FieldInfo {
     // Writes the field's value into `out`.
     std::function<void(const void* self, Json& out)> write;
     std::function<void(void* self, const void* original, const CopyContext& ctx)> copy;
+    // Hands every sprite the field holds (a Sprite, or a list of them) to
+    // `each`; unset for fields of other types. A renderer gets the art a
+    // component may put on screen ready with its scene.
+    std::function<void(const void* self, const std::function<void(const Sprite&)>& each)> sprites;
 };
 
 template <class T>
@@ -113,6 +119,15 @@ public:
         f.copy = [member](void* self, const void* orig, const CopyContext& ctx) {
             FieldTraits<F>::Copy(static_cast<T*>(self)->*member, static_cast<const T*>(orig)->*member, ctx);
         };
+        if constexpr (std::is_same_v<F, Sprite>) {
+            f.sprites = [member](const void* self, const std::function<void(const Sprite&)>& each) {
+                each(static_cast<const T*>(self)->*member);
+            };
+        } else if constexpr (std::is_same_v<F, std::vector<Sprite>>) {
+            f.sprites = [member](const void* self, const std::function<void(const Sprite&)>& each) {
+                for (const Sprite& s : static_cast<const T*>(self)->*member) each(s);
+            };
+        }
         list.push_back(std::move(f));
         return *this;
     }
@@ -135,6 +150,11 @@ public:
                 c(static_cast<B*>(static_cast<T*>(self)), static_cast<const B*>(static_cast<const T*>(orig)),
                   ctx);
             };
+            if (bf.sprites)
+                f.sprites = [v = bf.sprites](const void* self,
+                                             const std::function<void(const Sprite&)>& each) {
+                    v(static_cast<const B*>(static_cast<const T*>(self)), each);
+                };
             list.push_back(std::move(f));
         }
         return *this;
