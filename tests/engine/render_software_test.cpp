@@ -220,6 +220,55 @@ TEST_F(RenderSoftware, LargeArtInSpansAndBakedTintsMatchPlainCopies) {
     }
 }
 
+// A see-through fill over much of the view (drawn from a tile of its
+// colour) and opaque art faded (drawn from a texture without alpha) look as
+// plain SDL draws them.
+TEST_F(RenderSoftware, SeeThroughFillsAndFadedOpaqueArtMatchPlainSdl) {
+    const Sprite hills = Sprite::Load("sw_hills"), sky = Sprite::Load("sw_sky");
+    struct Case {
+        const char* what;
+        RectF fill;
+        Color fillColour;
+        float skyAlpha;  // 0: no sky
+    };
+    const Case cases[] = {
+        {"a dimmed view", {0, 0, 320, 180}, {0.05f, 0.06f, 0.12f, 0.55f}, 0},
+        {"a part, off the pixel grid", {30.6f, 20.2f, 250.5f, 130.7f}, {0.9f, 0.2f, 0.3f, 0.3f}, 0},
+        {"a faded sky", {0, 0, 0, 0}, {}, 0.4f},
+        {"both", {0, 0, 320, 180}, {0.2f, 0.2f, 0.2f, 0.7f}, 0.8f},
+    };
+    for (const Case& c : cases) {
+        Frame([&](Painter& p) {
+            p.Clear({0.9f, 0.2f, 0.6f, 1});
+            p.DrawSprite(hills, {0, 0, 320, 180}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+            if (c.skyAlpha > 0)
+                p.DrawSprite(sky, {0, 0, 320, 180}, 0, {0.5f, 0.5f}, {1, 1, 1, c.skyAlpha});
+            p.FillRect(c.fill, c.fillColour);
+        });
+        PlainSdl plain;
+        SDL_SetRenderDrawColor(plain.renderer, 230, 51, 153, 255);
+        SDL_RenderClear(plain.renderer);
+        SDL_Texture* h = plain.Raster(hills, 320, 180);
+        SDL_RenderCopy(plain.renderer, h, nullptr, nullptr);
+        SDL_Texture* k = plain.Raster(sky, 320, 180);
+        if (c.skyAlpha > 0) {
+            SDL_SetTextureAlphaMod(k, static_cast<Uint8>(c.skyAlpha * 255 + 0.5f));
+            SDL_RenderCopy(plain.renderer, k, nullptr, nullptr);
+        }
+        auto b = [](float v) { return static_cast<Uint8>(v * 255 + 0.5f); };
+        SDL_SetRenderDrawBlendMode(plain.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(plain.renderer, b(c.fillColour.r), b(c.fillColour.g),
+                               b(c.fillColour.b), b(c.fillColour.a));
+        const SDL_FRect f{c.fill.x, c.fill.y, c.fill.w, c.fill.h};
+        if (c.fill.w > 0) SDL_RenderFillRectF(plain.renderer, &f);
+        SDL_RenderPresent(plain.renderer);
+        SDL_DestroyTexture(h);
+        SDL_DestroyTexture(k);
+        // Rounding only: no pixel off by more than a few levels.
+        EXPECT_EQ(Mismatch(offscreen.Surface(), plain.surface, 3), 0) << c.what;
+    }
+}
+
 TEST_F(RenderSoftware, TheClearShowsUnlessOpaqueArtCoversTheView) {
     const Sprite sky = Sprite::Load("sw_sky");
     const Sprite flag = Sprite::Load("sw_flag");

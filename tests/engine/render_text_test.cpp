@@ -66,7 +66,6 @@ TEST_F(RenderText, AlignsWithinItsBox) {
 }
 
 TEST_F(RenderText, RasterisesAgainOnlyWhenTextSizeOrColourChange) {
-    const RectF box{0, 0, 320, 60};
     struct Step {
         const char* text;
         float size;
@@ -79,23 +78,86 @@ TEST_F(RenderText, RasterisesAgainOnlyWhenTextSizeOrColourChange) {
         {"星星: 7", 24, {1, 0, 0, 1}, 4},    {"星星: 6", 32, {1, 1, 1, 1}, 4},
         {"星星: 6", 32.2f, {1, 1, 1, 1}, 4},  // the same whole pixel size
         {"", 32, {1, 1, 1, 1}, 4},            // nothing to draw
+        {"星星: 6", 32, {1, 1, 1, 0.5f}, 4},  // faded as it is drawn
     };
+    // Each label in a place of its own (a label whose text changes in its
+    // place is drawn from its glyphs: see below), held long enough that a
+    // new size gets its own raster.
+    float y = 0;
     for (const Step& s : steps) {
-        P().DrawText(s.text, box, s.size, s.color, TextAlign::Left);
+        for (int f = 0; f <= SdlPainter::kFramesBeforeRaster; ++f) {
+            P().BeginFrame();
+            P().DrawText(s.text, {0, y, 320, 60}, s.size, s.color, TextAlign::Left);
+            P().EndFrame();
+        }
         EXPECT_EQ(P().TextRasterCount(), s.rasters) << s.text << " at " << s.size;
+        y += 10;
     }
+    // A label growing into place (a panel popping in) is drawn from the
+    // raster it has until its size holds.
+    const long long made = P().TextRasterCount();
+    for (float size = 24; size <= 38; size += 2) {
+        P().BeginFrame();
+        P().DrawText("星星: 7", {0, 120, 320, 60}, size, {1, 1, 1, 1}, TextAlign::Left);
+        P().EndFrame();
+    }
+    EXPECT_EQ(P().TextRasterCount(), made);
+}
+
+// A label whose text changes where it stands (a score, a count of stars) is
+// drawn glyph by glyph from then on, just as its whole raster would show it:
+// a new number makes no raster, and once the digits are in, uploads nothing.
+TEST_F(RenderText, ALabelThatKeepsChangingIsDrawnFromItsGlyphs) {
+    const RectF box{20, 60, 280, 60};
+    auto frame = [&](const std::string& text) {
+        P().BeginFrame();
+        P().Clear({0, 0, 0, 1});
+        P().DrawText(text, box, 30, {1, 0.9f, 0.2f, 1}, TextAlign::Center);
+        P().EndFrame();
+        offscreen.Flush();
+    };
+    frame("分数: 100");
+    EXPECT_EQ(P().TextRasterCount(), 1);
+    frame("分数: 150");
+    EXPECT_EQ(P().TextRasterCount(), 1) << "its glyphs, not a new raster";
+    for (int score = 200; score < 2000; score += 150) {
+        frame("分数: " + std::to_string(score));
+        EXPECT_EQ(P().LastFrame().uploads, 0) << score;
+    }
+    EXPECT_EQ(P().TextRasterCount(), 1);
+    // The picture: the same as the whole label's raster drawn there.
+    OffscreenRenderer whole;
+    std::string error;
+    ASSERT_TRUE(whole.SetSize(320, 180, error)) << error;
+    SdlPainter& w = *whole.GetPainter();
+    w.Clear({0, 0, 0, 1});
+    w.DrawText("分数: 1850", box, 30, {1, 0.9f, 0.2f, 1}, TextAlign::Center);
+    w.EndFrame();
+    whole.Flush();
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const rendertest::Rgba a = PixelAt(offscreen.Surface(), x, y);
+            const rendertest::Rgba b = PixelAt(whole.Surface(), x, y);
+            inked += b.r > 0;
+            differing += !rendertest::Near(a, b.r, b.g, b.b, 3);
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RenderText, CacheIsBoundedAndKeepsRecentLabels) {
     const RectF box{0, 0, 320, 60};
     const int n = static_cast<int>(SdlPainter::kMaxTexts) + 20;
+    // Each in a place of its own (a list of labels, not one that changes).
+    auto at = [&](int i) { return RectF{box.x, box.y + static_cast<float>(i), box.w, box.h}; };
     for (int i = 0; i < n; ++i)
-        P().DrawText("分数 " + std::to_string(i), box, 20, {1, 1, 1, 1}, TextAlign::Left);
+        P().DrawText("分数 " + std::to_string(i), at(i), 20, {1, 1, 1, 1}, TextAlign::Left);
     EXPECT_EQ(P().CachedTextCount(), SdlPainter::kMaxTexts);
     const long long made = P().TextRasterCount();
-    P().DrawText("分数 " + std::to_string(n - 1), box, 20, {1, 1, 1, 1}, TextAlign::Left);
+    P().DrawText("分数 " + std::to_string(n - 1), at(n - 1), 20, {1, 1, 1, 1}, TextAlign::Left);
     EXPECT_EQ(P().TextRasterCount(), made) << "the most recent label is still cached";
-    P().DrawText("分数 0", box, 20, {1, 1, 1, 1}, TextAlign::Left);
+    P().DrawText("分数 0", at(0), 20, {1, 1, 1, 1}, TextAlign::Left);
     EXPECT_EQ(P().TextRasterCount(), made + 1) << "the oldest label was dropped";
 }
 TEST_F(RenderText, ClipLimitsDrawingUntilCleared) {

@@ -11,9 +11,9 @@
 struct AnimatedArt {
     std::string path;            // the object animated, from the animator's ("" itself)
     std::vector<Sprite> frames;  // the sprites a frame track shows on its renderer
-    // The largest local scale a scale track gives it (0: none), and whether
-    // that is an offset from the scale it rests at.
-    float maxScale = 0;
+    // The smallest and largest local scale a scale track gives it (0: no
+    // such track), and whether those are offsets from the scale it rests at.
+    float minScale = 0, maxScale = 0;
     bool relativeScale = false;
 };
 

@@ -372,7 +372,7 @@ std::vector<AnimatedArt> AnimatedArtOf(const AnimatorController& controller) {
     auto at = [&out](const std::string& path) -> AnimatedArt& {
         for (AnimatedArt& a : out)
             if (a.path == path) return a;
-        out.push_back({path, {}, 0, false});
+        out.push_back({path, {}, 0, 0, false});
         return out.back();
     };
     for (const Clip& clip : data->clips)
@@ -384,7 +384,11 @@ std::vector<AnimatedArt> AnimatedArtOf(const AnimatorController& controller) {
                         a.frames.push_back(s);
             } else if (t.prop == Prop::ScaleX || t.prop == Prop::ScaleY || t.prop == Prop::ScaleXY) {
                 AnimatedArt& a = at(t.path);
-                for (const Keyframe& k : t.keys) a.maxScale = std::max(a.maxScale, std::fabs(k.v[0]));
+                for (const Keyframe& k : t.keys) {
+                    const float v = t.relative ? k.v[0] : std::fabs(k.v[0]);
+                    a.minScale = a.maxScale == 0 && a.minScale == 0 ? v : std::min(a.minScale, v);
+                    a.maxScale = std::max(a.maxScale, v);
+                }
                 a.relativeScale = a.relativeScale || t.relative;
             }
         }

@@ -11,13 +11,13 @@ OffscreenRenderer::~OffscreenRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-bool OffscreenRenderer::SetSize(int width, int height, std::string& error) {
+bool OffscreenRenderer::SetSize(int width, int height, std::string& error, SdlPainter::Path path) {
     if (width < 1 || height < 1 || width > 8192 || height > 8192) {
         error = "offscreen size " + std::to_string(width) + "x" + std::to_string(height) +
                 " is out of range";
         return false;
     }
-    if (surface_ && surface_->w == width && surface_->h == height) return true;
+    if (surface_ && surface_->w == width && surface_->h == height && path_ == path) return true;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         error = std::string("cannot make an offscreen surface: ") + SDL_GetError();
@@ -36,7 +36,8 @@ bool OffscreenRenderer::SetSize(int width, int height, std::string& error) {
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = s;
     renderer_ = r;
-    painter_ = std::make_unique<SdlPainter>(renderer_, width, height);
+    path_ = path;
+    painter_ = std::make_unique<SdlPainter>(renderer_, width, height, path);
     return true;
 }
 

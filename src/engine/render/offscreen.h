@@ -16,7 +16,9 @@ public:
 
     // Makes (or keeps, when the size is unchanged) a `width` x `height`
     // surface; false with `error` set. A new size starts new raster caches.
-    bool SetSize(int width, int height, std::string& error);
+    // `path` as SdlPainter takes it: AsGpu draws as on a phone's GPU.
+    bool SetSize(int width, int height, std::string& error,
+                 SdlPainter::Path path = SdlPainter::Path::AsRenderer);
     // Draws `world` (see RenderWorld) into the surface.
     void Render(World& world);
     // Writes the surface as a PNG; false with `error` set.
@@ -33,4 +35,5 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
+    SdlPainter::Path path_ = SdlPainter::Path::AsRenderer;
 };

@@ -46,13 +46,15 @@ public:
     virtual void ClearClip() {}
     // The sprites about to be drawn and where: a painter may get their rasters
     // ready all at once (several at a time) instead of one by one as drawn.
-    // `grow` is the most an animation scales the art up from `dst`;
-    // `artScale` the art scale it is drawn under (0: the current one).
+    // `grow` and `shrink` are the most and the least an animation scales the
+    // art by from `dst`; `artScale` the art scale it is drawn under (0: the
+    // current one).
     struct SpriteRequest {
         const Sprite* sprite;
         RectF dst;
         float grow = 1;
         float artScale = 0;
+        float shrink = 1;
     };
     virtual void PrepareSprites(const std::vector<SpriteRequest>& /*requests*/) {}
     // A label a scene shows (or may show), as DrawText would be asked for it.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "engine/render/fonts.h"
@@ -115,6 +117,35 @@ SDL_Surface* RotateRaster(const SDL_Surface* src, int w, int h, float deg, bool 
     return out;
 }
 
+// The code points of UTF-8 text; a malformed sequence reads as U+FFFD.
+std::u32string CodePoints(const std::string& utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int n = b < 0x80         ? 1
+                      : (b >> 5) == 6  ? 2
+                      : (b >> 4) == 14 ? 3
+                      : (b >> 3) == 30 ? 4
+                                       : 0;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1f : n == 3 ? b & 0x0f : b & 0x07;
+        bool ok = n > 0 && i + n <= utf8.size();
+        for (int k = 1; ok && k < n; ++k) {
+            const auto t = static_cast<unsigned char>(utf8[i + k]);
+            ok = (t >> 6) == 2;
+            c = (c << 6) | (t & 0x3f);
+        }
+        out.push_back(ok ? c : U'\uFFFD');
+        i += ok ? n : 1;
+    }
+    return out;
+}
+
+// Whether a label reads as a count (a score, a number of stars): its
+// glyphs are got ready with the digits beside them.
+bool Counts(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Bands of 16x16 tiles of a large raster; runs of opaque or mixed tiles
 // become spans, and a band with the same runs as the one above extends its
 // spans.
@@ -151,9 +182,11 @@ std::vector<Span> SpansOf(const SDL_Surface* s) {
 }
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height) : renderer_(renderer) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height, Path path)
+    : renderer_(renderer) {
     SDL_RendererInfo info;
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+    software_ = path == Path::AsRenderer && renderer_ &&
+                SDL_GetRendererInfo(renderer_, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SetSize(width, height);
 }
@@ -162,6 +195,11 @@ SdlPainter::~SdlPainter() {
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : rotated_) SDL_DestroyTexture(t.tex);
     for (auto& t : textOrder_) SDL_DestroyTexture(t.tex);
+    SDL_DestroyTexture(fillTile_);
+    for (auto& [px, a] : atlases_) {
+        SDL_DestroyTexture(a.tex);
+        SDL_FreeSurface(a.pixels);
+    }
 }
 
 void SdlPainter::SetSize(int width, int height) {
@@ -226,16 +264,22 @@ void SdlPainter::EndFrame() {
     if (frame_ % 128 == 0) {
         std::erase_if(sizeWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
         std::erase_if(tintWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
+        std::erase_if(spots_, [&](const auto& e) { return e.second.lastFrame + 128 < frame_; });
+        std::erase_if(textWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
     }
 }
 
-SDL_Texture* SdlPainter::Upload(SDL_Surface* s, bool readable) {
+SDL_Texture* SdlPainter::Upload(SDL_Surface* s, bool readable, bool opaque) {
     SDL_Texture* tex = nullptr;
     if (readable && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // A streaming texture of the software renderer is a surface of its
-        // own that can be read: the raster needs no second copy.
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                s->w, s->h);
+        // own that can be read: the raster needs no second copy. Opaque art
+        // goes in a texture without alpha (the same bytes), which SDL fades
+        // with a plain constant-alpha blend, several times faster than its
+        // per-pixel alpha modulated one.
+        tex =
+            SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                              SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
         if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
             SDL_DestroyTexture(tex);
             tex = nullptr;
@@ -355,7 +399,7 @@ SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst
     // No raster of this size yet: another near it stands in until the size
     // has held, so that a tween passing through sizes makes none of them.
     if (c.exact) {
-        if (Held(c.key, kFramesBeforeRaster)) return make(c.key, c.scale);
+        if (software_ && Held(c.key, kFramesBeforeRaster)) return make(c.key, c.scale);
         if (SpriteTex* t = cached(c.stepKey)) {
             key = c.stepKey;
             return use(t);
@@ -363,7 +407,8 @@ SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst
     }
     RasterKey nearKey;
     SpriteTex* nearTex = NearRaster(data->id, dst.w, dst.h, nearKey);
-    if (nearTex && (c.exact || !Held(c.key, kFramesBeforeRaster))) {
+    // A GPU scales as it copies at no cost: there a near raster always does.
+    if (nearTex && (c.exact || !software_ || !Held(c.key, kFramesBeforeRaster))) {
         key = nearKey;
         return use(nearTex);
     }
@@ -436,10 +481,23 @@ void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
         // (smaller sizes on the way are drawn from that one).
         const Choice c = Choose(*data, r.dst);
         want(data, c.key, c.scale);
-        if (r.grow > 1) {
-            const RectF big{r.dst.x, r.dst.y, r.dst.w * r.grow, r.dst.h * r.grow};
-            const Choice g = Choose(*data, big);
+        // Down to the smallest, a raster every octave, so that every size
+        // on the way has one near it.
+        float size = std::max(1.0f, r.grow);
+        const float least = std::min(1.0f, r.shrink);
+        if (size > 1) {
+            const Choice g = Choose(*data, {0, 0, r.dst.w * size, r.dst.h * size});
             if (g.stepKey.a > c.stepKey.a) want(data, g.stepKey, g.stepScale);
+        }
+        while (size > least * kNearLarger) {
+            size /= kNearLarger;
+            if (size < 1 && size * kNearLarger > 1) {
+                // The size it rests at stands in for those just below it.
+                size = 1;
+                continue;
+            }
+            const Choice g = Choose(*data, {0, 0, r.dst.w * size, r.dst.h * size});
+            want(data, g.stepKey, g.stepScale);
         }
     }
     artScale_ = artScale;
@@ -454,19 +512,27 @@ void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
     MakeAll(jobs);
     for (const Job& j : jobs)
         if (auto it = sprites_.find(j.key); it != sprites_.end()) it->second.scene = true;
-    // Its labels likewise.
+    // Its labels likewise, and the glyphs of those that count something.
     std::unordered_set<std::string> keep;
+    std::unordered_set<int> counting;
     for (const TextRequest& t : texts) {
-        if (t.text.empty() || t.pixelSize < 1 || t.color.a <= 0) continue;
+        if (t.text.empty() || t.pixelSize < 1) continue;
         const int px = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 4, 512);
-        TextTexture(t.text.substr(0, kMaxTextBytes), px, t.color);
+        const std::string text = t.text.substr(0, kMaxTextBytes);
+        TextTexture(text, px, t.color);
         keep.insert(textKey_);
+        if (Counts(text) && Atlas(px, text + "0123456789")) counting.insert(px);
     }
     for (auto it = textOrder_.begin(); it != textOrder_.end();) {
         auto next = std::next(it);
         if (!keep.count(it->key)) DropText(it);
         it = next;
     }
+    std::vector<int> unused;
+    for (auto& [px, a] : atlases_)
+        if (!counting.count(px)) unused.push_back(px);
+    for (int px : unused) DropAtlas(px);
+    spots_.clear();
 }
 
 SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(
@@ -479,7 +545,7 @@ SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(
     t.lastUse = useClock_;
     if (s) {
         t.opaque = SpriteRaster::Opaque(s);
-        t.tex = Upload(s, true);
+        t.tex = Upload(s, true, t.opaque);
         t.w = s->w;
         t.h = s->h;
         t.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
@@ -523,6 +589,11 @@ void SdlPainter::DropRotatedOf(const RasterKey& key) {
 }
 
 void SdlPainter::DropText(std::list<TextTex>::iterator it) {
+    const std::string sizes = it->key.substr(0, it->key.size() - 2);
+    if (auto s = textSizes_.find(sizes); s != textSizes_.end()) {
+        std::erase(s->second, it->px);
+        if (s->second.empty()) textSizes_.erase(s);
+    }
     texts_.erase(it->key);
     textBytes_ -= it->bytes;
     SDL_DestroyTexture(it->tex);
@@ -590,6 +661,10 @@ void SdlPainter::DropUndrawn() {
         if (it->lastFrame != frame_) DropText(it);
         it = next;
     }
+    std::vector<int> undrawn;
+    for (auto& [px, a] : atlases_)
+        if (a.lastFrame != frame_) undrawn.push_back(px);
+    for (int px : undrawn) DropAtlas(px);
 }
 
 void SdlPainter::RemakeTextures() {
@@ -646,7 +721,7 @@ void SdlPainter::RemakeTextures() {
         t.bytes = 0;
         if (TTF_Font* font = Fonts::AtSize(t.px)) {
             const SDL_Color fg{ColorByte(t.color.r), ColorByte(t.color.g), ColorByte(t.color.b),
-                               ColorByte(t.color.a)};
+                               255};
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), fg)) {
                 t.tex = Upload(s, false);
                 t.bytes = t.tex ? static_cast<std::size_t>(s->w) * s->h * 4 : 0;
@@ -654,6 +729,13 @@ void SdlPainter::RemakeTextures() {
                 SDL_FreeSurface(s);
             }
         }
+    }
+    SDL_DestroyTexture(fillTile_);
+    fillTile_ = nullptr;
+    for (auto& [px, a] : atlases_) {
+        SDL_DestroyTexture(a.tex);
+        a.tex = Upload(a.pixels, false);
+        a.dirty = {0, 0, 0, 0};
     }
 }
 
@@ -797,7 +879,9 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
         }
         if (software_) SetScaleMode(*t, SDL_ScaleModeNearest);
         const bool tinted = tint.r < 1 || tint.g < 1 || tint.b < 1 || tint.a < 1;
-        if (tinted && oneToOne && software_) {
+        // Opaque art that is only faded needs no baked tint (see Upload).
+        const bool faded = t->opaque && tint.r >= 1 && tint.g >= 1 && tint.b >= 1;
+        if (tinted && !faded && oneToOne && software_) {
             if (RotatedTex* baked = TintedTexture(key, *t, tint)) {
                 const SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), baked->w, baked->h};
                 SDL_RenderCopy(renderer_, baked->tex, nullptr, &to);
@@ -905,6 +989,7 @@ void SdlPainter::ClearClip() {
 void SdlPainter::FillRect(RectF dst, Color c) {
     if (dst.w <= 0 || dst.h <= 0 || c.a <= 0) return;
     FlushClear();
+    if (software_ && c.a < 1 && dst.w * dst.h >= kTileFillPixels && FillTiles(dst, c)) return;
     SDL_SetRenderDrawBlendMode(renderer_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b),
                            ColorByte(c.a));
@@ -913,36 +998,83 @@ void SdlPainter::FillRect(RectF dst, Color c) {
     ++totals_.drawCalls;
 }
 
+bool SdlPainter::FillTiles(RectF dst, Color c) {
+    // A see-through fill over much of the view (a panel's dimmed backdrop)
+    // is copied from a tile of its colour without alpha: SDL blends that
+    // with a constant alpha about three times as fast as it fills.
+    const Uint32 rgb = (static_cast<Uint32>(ColorByte(c.r)) << 16) |
+                       (static_cast<Uint32>(ColorByte(c.g)) << 8) | ColorByte(c.b);
+    if (!fillTile_) {
+        fillTile_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, kFillTile, kFillTile);
+        if (!fillTile_) return false;
+        SDL_SetTextureBlendMode(fillTile_, SDL_BLENDMODE_BLEND);
+        fillRgb_ = ~rgb;
+        totals_.uploadBytes += static_cast<std::size_t>(kFillTile) * kFillTile * 4;
+        ++totals_.uploads;
+    }
+    if (fillRgb_ != rgb) {
+        void* px = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(fillTile_, nullptr, &px, &pitch) != 0) return false;
+        for (int y = 0; y < kFillTile; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(px) + y * pitch);
+            std::fill(row, row + kFillTile, rgb | 0xff000000u);
+        }
+        SDL_UnlockTexture(fillTile_);
+        fillRgb_ = rgb;
+    }
+    SDL_SetTextureAlphaMod(fillTile_, ColorByte(c.a));
+    // The whole pixels SDL fills for this rectangle.
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    const int w = std::max(1, static_cast<int>(dst.w)), h = std::max(1, static_cast<int>(dst.h));
+    for (int y = 0; y < h; y += kFillTile)
+        for (int x = 0; x < w; x += kFillTile) {
+            const SDL_Rect src{0, 0, std::min(kFillTile, w - x), std::min(kFillTile, h - y)};
+            const SDL_Rect to{x0 + x, y0 + y, src.w, src.h};
+            SDL_RenderCopy(renderer_, fillTile_, &src, &to);
+            ++totals_.drawCalls;
+        }
+    return true;
+}
+
 void SdlPainter::Clear(Color c) {
     // Carried out by the next draw that does not hide it, or at the frame's end.
     clearPending_ = true;
     clearColor_ = c;
 }
 
-SdlPainter::TextTex* SdlPainter::TextTexture(const std::string& utf8, int px, Color color) {
-    const Uint8 rgba[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
-                           ColorByte(color.a)};
-    // Text, NUL, size, colour, built in a buffer that keeps its capacity.
+SdlPainter::TextTex* SdlPainter::CachedText(const std::string& utf8, int px, Color color) {
+    // Text, NUL, colour, size, built in a buffer that keeps its capacity (a
+    // cached label costs no allocation). Labels are rasterised opaque and
+    // faded as they are copied, so a label fading in is one raster.
     std::string& key = textKey_;
     key.assign(utf8);
     key.push_back('\0');
+    const char rgb[3] = {static_cast<char>(ColorByte(color.r)),
+                         static_cast<char>(ColorByte(color.g)),
+                         static_cast<char>(ColorByte(color.b))};
+    key.append(rgb, 3);
     const char size[2] = {static_cast<char>(px & 0xff), static_cast<char>(px >> 8)};
     key.append(size, 2);
-    key.append(reinterpret_cast<const char*>(rgba), 4);
     auto it = texts_.find(key);
-    if (it != texts_.end()) {
-        textOrder_.splice(textOrder_.begin(), textOrder_, it->second);
-        it->second->lastFrame = frame_;
-        return it->second->tex ? &*it->second : nullptr;
-    }
+    if (it == texts_.end()) return nullptr;
+    textOrder_.splice(textOrder_.begin(), textOrder_, it->second);
+    it->second->lastFrame = frame_;
+    return &*it->second;
+}
+
+SdlPainter::TextTex* SdlPainter::TextTexture(const std::string& utf8, int px, Color color) {
+    if (TextTex* t = CachedText(utf8, px, color)) return t->tex ? t : nullptr;
+    const std::string key = textKey_;
     TextTex t;
     t.key = key;
     t.text = utf8;
     t.px = px;
-    t.color = color;
+    t.color = {color.r, color.g, color.b, 1};
     t.lastFrame = frame_;
     if (TTF_Font* font = Fonts::AtSize(px)) {
-        const SDL_Color fg{rgba[0], rgba[1], rgba[2], rgba[3]};
+        const SDL_Color fg{ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), 255};
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), fg)) {
             ++textRasters_;
             t.tex = Upload(s, false);
@@ -957,8 +1089,135 @@ SdlPainter::TextTex* SdlPainter::TextTexture(const std::string& utf8, int px, Co
     textBytes_ += t.bytes;
     textOrder_.push_front(std::move(t));
     texts_[key] = textOrder_.begin();
+    textSizes_[key.substr(0, key.size() - 2)].push_back(px);
     EvictTexts();
+    textKey_ = key;
     return textOrder_.front().tex ? &textOrder_.front() : nullptr;
+}
+
+SdlPainter::GlyphAtlas* SdlPainter::Atlas(int px, const std::string& utf8) {
+    TTF_Font* font = Fonts::AtSize(px);
+    if (!font) return nullptr;
+    const int lineH = std::max(1, TTF_FontHeight(font));
+    GlyphAtlas& a = atlases_[px];
+    if (!a.pixels) {
+        // Room for a few dozen glyphs at first; it grows as it fills.
+        a.pixels = SDL_CreateRGBSurfaceWithFormat(0, 512, std::min(4096, lineH * 4), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (!a.pixels) {
+            atlases_.erase(px);
+            return nullptr;
+        }
+        SDL_FillRect(a.pixels, nullptr, 0);
+    }
+    const SDL_Color white{255, 255, 255, 255};
+    for (char32_t c : CodePoints(utf8)) {
+        if (a.glyphs.count(c)) continue;
+        SDL_Surface* g = TTF_RenderGlyph32_Blended(font, c, white);
+        if (!g) {
+            a.glyphs[c] = {{0, 0, 0, 0}, 0};
+            continue;
+        }
+        if (a.penX + g->w > a.pixels->w) {
+            a.penX = 0;
+            a.penY += a.rowH;
+            a.rowH = 0;
+        }
+        if (a.penY + g->h > a.pixels->h) {
+            // Twice as tall: the texture is made again with it.
+            const int h = std::min(4096, a.pixels->h * 2);
+            SDL_Surface* bigger = a.penY + g->h <= h
+                                      ? SDL_CreateRGBSurfaceWithFormat(0, a.pixels->w, h, 32,
+                                                                       SDL_PIXELFORMAT_ARGB8888)
+                                      : nullptr;
+            if (!bigger) {
+                SDL_FreeSurface(g);
+                a.glyphs[c] = {{0, 0, 0, 0}, 0};
+                continue;
+            }
+            SDL_FillRect(bigger, nullptr, 0);
+            SDL_SetSurfaceBlendMode(a.pixels, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(a.pixels, nullptr, bigger, nullptr);
+            SDL_FreeSurface(a.pixels);
+            a.pixels = bigger;
+            SDL_DestroyTexture(a.tex);
+            a.tex = nullptr;
+        }
+        SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
+        SDL_Rect at{a.penX, a.penY, g->w, g->h};
+        SDL_BlitSurface(g, nullptr, a.pixels, &at);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = g->w;
+        TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance);
+        a.glyphs[c] = {at, advance};
+        SDL_FreeSurface(g);
+        if (a.dirty.w == 0)
+            a.dirty = at;
+        else
+            SDL_UnionRect(&a.dirty, &at, &a.dirty);
+        a.penX += at.w + 1;
+        a.rowH = std::max(a.rowH, at.h + 1);
+    }
+    if (!a.tex) {
+        textBytes_ -= a.bytes;
+        a.tex = Upload(a.pixels, false);
+        a.bytes = a.tex ? static_cast<std::size_t>(a.pixels->w) * a.pixels->h * 4 : 0;
+        textBytes_ += a.bytes;
+        a.dirty = {0, 0, 0, 0};
+    } else if (a.dirty.w > 0) {
+        const auto* row = static_cast<const Uint8*>(a.pixels->pixels) +
+                          a.dirty.y * a.pixels->pitch + a.dirty.x * 4;
+        SDL_UpdateTexture(a.tex, &a.dirty, row, a.pixels->pitch);
+        ++totals_.uploads;
+        totals_.uploadBytes += static_cast<std::size_t>(a.dirty.w) * a.dirty.h * 4;
+        a.dirty = {0, 0, 0, 0};
+    }
+    return a.tex ? &a : nullptr;
+}
+
+void SdlPainter::DropAtlas(int px) {
+    auto it = atlases_.find(px);
+    if (it == atlases_.end()) return;
+    textBytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.tex);
+    SDL_FreeSurface(it->second.pixels);
+    atlases_.erase(it);
+}
+
+bool SdlPainter::DrawGlyphs(const std::string& utf8, RectF dst, int px, Color color,
+                            TextAlign align) {
+    TTF_Font* font = Fonts::AtSize(px);
+    // A count's digits come in all at once: the next number uploads nothing.
+    GlyphAtlas* a = font ? Atlas(px, Counts(utf8) ? utf8 + "0123456789" : utf8) : nullptr;
+    if (!a) return false;
+    a->lastFrame = frame_;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return false;
+    // Placed as the whole label's raster would be, each glyph where the
+    // font's advances and kerning put it in that raster.
+    float x = dst.x;
+    if (align == TextAlign::Center)
+        x = dst.x + (dst.w - static_cast<float>(w)) * 0.5f;
+    else if (align == TextAlign::Right)
+        x = dst.x + dst.w - static_cast<float>(w);
+    const int x0 = static_cast<int>(std::round(x));
+    const int y0 = static_cast<int>(std::round(dst.y + (dst.h - static_cast<float>(h)) * 0.5f));
+    FlushClear();
+    SDL_SetTextureColorMod(a->tex, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b));
+    SDL_SetTextureAlphaMod(a->tex, ColorByte(color.a));
+    int pen = 0;
+    char32_t prev = 0;
+    for (char32_t c : CodePoints(utf8)) {
+        if (prev) pen += TTF_GetFontKerningSizeGlyphs32(font, prev, c);
+        prev = c;
+        const Glyph& g = a->glyphs[c];
+        if (g.src.w > 0) {
+            const SDL_Rect to{x0 + pen, y0, g.src.w, g.src.h};
+            SDL_RenderCopy(renderer_, a->tex, &g.src, &to);
+            ++totals_.drawCalls;
+        }
+        pen += g.advance;
+    }
+    return true;
 }
 
 void SdlPainter::DrawText(const std::string& utf8In, RectF dst, float pixelSize, Color color,
@@ -967,18 +1226,58 @@ void SdlPainter::DrawText(const std::string& utf8In, RectF dst, float pixelSize,
     const std::string utf8 =
         utf8In.size() > kMaxTextBytes ? utf8In.substr(0, kMaxTextBytes) : utf8In;
     const int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 512);
-    TextTex* t = TextTexture(utf8, px, color);
-    if (!t) return;
+    // A label whose text changes where it stands (a score) is drawn glyph by
+    // glyph from then on: a new number makes no raster and uploads nothing.
+    char place[64];
+    std::snprintf(place, sizeof place, "%ld,%ld,%ld,%ld,%d,%d", std::lround(dst.x),
+                  std::lround(dst.y), std::lround(dst.w), std::lround(dst.h), px,
+                  static_cast<int>(align));
+    LabelSpot& spot = spots_[place];
+    if (!spot.changing && spot.lastFrame + 1 >= frame_ && !spot.text.empty() && spot.text != utf8)
+        spot.changing = true;
+    if (spot.text != utf8) spot.text = utf8;
+    spot.lastFrame = frame_;
+    if (spot.changing && DrawGlyphs(utf8, dst, px, color, align)) return;
+    TextTex* t = CachedText(utf8, px, color);
+    float scale = 1;
+    if (!t) {
+        // A label growing into place (a panel popping in) is drawn from its
+        // raster at a size near this one until the size holds.
+        const std::string key = textKey_;
+        int nearPx = 0;
+        if (auto sizes = textSizes_.find(key.substr(0, key.size() - 2)); sizes != textSizes_.end())
+            for (int other : sizes->second) {
+                const float ratio = static_cast<float>(other) / static_cast<float>(px);
+                if (ratio <= kNearLarger && ratio * kNearSmaller >= 1 &&
+                    (!nearPx || std::abs(other - px) < std::abs(nearPx - px)))
+                    nearPx = other;
+            }
+        Wish& wish = textWishes_[key];
+        if (wish.lastFrame != frame_) {
+            wish.frames = wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
+            wish.lastFrame = frame_;
+        }
+        if (nearPx && (!software_ || wish.frames < kFramesBeforeRaster)) {
+            t = CachedText(utf8, nearPx, color);
+            scale = static_cast<float>(px) / static_cast<float>(nearPx);
+        } else {
+            textWishes_.erase(key);
+            t = TextTexture(utf8, px, color);
+        }
+    }
+    if (!t || !t->tex) return;
+    const float w = static_cast<float>(t->w) * scale, h = static_cast<float>(t->h) * scale;
     float x = dst.x;
     if (align == TextAlign::Center)
-        x = dst.x + (dst.w - t->w) * 0.5f;
+        x = dst.x + (dst.w - w) * 0.5f;
     else if (align == TextAlign::Right)
-        x = dst.x + dst.w - t->w;
-    const float y = dst.y + (dst.h - t->h) * 0.5f;
+        x = dst.x + dst.w - w;
+    const float y = dst.y + (dst.h - h) * 0.5f;
     // Whole pixels keep glyphs crisp.
-    const SDL_FRect r{std::round(x), std::round(y), static_cast<float>(t->w),
-                      static_cast<float>(t->h)};
+    const SDL_FRect r{std::round(x), std::round(y), scale == 1 ? w : std::round(w),
+                      scale == 1 ? h : std::round(h)};
     FlushClear();
+    SDL_SetTextureAlphaMod(t->tex, ColorByte(color.a));
     SDL_RenderCopyF(renderer_, t->tex, nullptr, &r);
     ++totals_.drawCalls;
 }

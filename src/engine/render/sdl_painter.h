@@ -44,8 +44,12 @@
 
 class SdlPainter final : public Painter {
 public:
+    // How it treats its renderer: as the renderer says (software shortcuts
+    // on a software renderer), or as it treats a GPU's (for measuring the
+    // phone's path: textures, uploads and draw calls as they would be).
+    enum class Path { AsRenderer, AsGpu };
     // Draws through `renderer` (not owned) onto a `width` x `height` game view.
-    SdlPainter(SDL_Renderer* renderer, int width, int height);
+    SdlPainter(SDL_Renderer* renderer, int width, int height, Path path = Path::AsRenderer);
     ~SdlPainter() override;
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -198,6 +202,29 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
     };
+    // The glyphs of one font size on one texture (white, tinted as drawn),
+    // for labels whose text keeps changing (a score, a count of stars):
+    // once their glyphs are in, a new text uploads nothing.
+    struct Glyph {
+        SDL_Rect src;  // in the atlas
+        int advance = 0;
+    };
+    struct GlyphAtlas {
+        SDL_Surface* pixels = nullptr;  // kept: the texture is made again from it after a reset
+        SDL_Texture* tex = nullptr;
+        std::unordered_map<char32_t, Glyph> glyphs;
+        int penX = 0, penY = 0, rowH = 0;
+        SDL_Rect dirty{0, 0, 0, 0};  // added since the last upload
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    // Where labels are drawn: one whose text changed there keeps being drawn
+    // glyph by glyph.
+    struct LabelSpot {
+        std::string text;
+        std::uint64_t lastFrame = 0;
+        bool changing = false;
+    };
     struct Wish {
         std::uint64_t lastFrame = 0;
         int frames = 0;  // consecutive frames drawn at this size (or with this tint)
@@ -243,9 +270,22 @@ private:
     RotatedTex* RotatedTexture(const RasterKey& key, SpriteTex& base, int w, int h, int angleStep,
                                float stepDeg, std::uint8_t flips);
     RotatedTex* TintedTexture(const RasterKey& key, SpriteTex& base, Color tint);
+    // The cached raster of a label (its key left in textKey_); none if none.
+    TextTex* CachedText(const std::string& utf8, int pixelSize, Color color);
+    // The cached raster of a label, made if need be.
     TextTex* TextTexture(const std::string& utf8, int pixelSize, Color color);
-    // A texture of `s`'s pixels (counted as an upload); none with an error line.
-    SDL_Texture* Upload(SDL_Surface* s, bool readable);
+    // The atlas of `px` with every glyph of `utf8` in it, uploaded; none
+    // without a font.
+    GlyphAtlas* Atlas(int px, const std::string& utf8);
+    // Draws `utf8` from the atlas as DrawText would; false when it cannot.
+    bool DrawGlyphs(const std::string& utf8, RectF dst, int px, Color color, TextAlign align);
+    void DropAtlas(int px);
+    // A texture of `s`'s pixels (counted as an upload), its pixels readable
+    // (software), without alpha when `opaque`; none with an error line.
+    SDL_Texture* Upload(SDL_Surface* s, bool readable, bool opaque = false);
+    // A see-through fill drawn from a tile of its colour (software); false
+    // when it cannot be.
+    bool FillTiles(RectF dst, Color c);
     void DropSprite(std::unordered_map<RasterKey, SpriteTex, RasterKeyHash>::iterator it);
     void DropRotatedOf(const RasterKey& key);
     void DropText(std::list<TextTex>::iterator it);
@@ -284,4 +324,14 @@ private:
     std::string textKey_;  // reused for lookups, so that a cached label costs no allocation
     std::size_t textBytes_ = 0;
     long long textRasters_ = 0;
+    // The sizes each label (text and colour) has rasters at.
+    std::unordered_map<std::string, std::vector<int>> textSizes_;
+    std::unordered_map<std::string, Wish> textWishes_;
+    std::unordered_map<int, GlyphAtlas> atlases_;  // by pixel size
+    // A tile of one colour for see-through fills (software).
+    static constexpr int kFillTile = 256;
+    static constexpr float kTileFillPixels = 96 * 96;
+    SDL_Texture* fillTile_ = nullptr;
+    Uint32 fillRgb_ = 0;
+    std::unordered_map<std::string, LabelSpot> spots_;  // by place, size and alignment
 };

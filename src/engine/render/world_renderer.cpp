@@ -5,12 +5,14 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/anim/animated_art.h"
 #include "engine/render/camera_view.h"
 #include "platform/animation.h"
+#include "platform/registry.h"
 #include "platform/world.h"
 
 namespace {
@@ -78,7 +80,7 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
 // its animations put on it, the largest scale they take it to.
 struct ArtOf {
     std::vector<const Sprite*> sprites;
-    float grow = 1;
+    float grow = 1, shrink = 1;
 };
 
 // Adds the art of every sprite renderer in the subtrees of `roots` (their
@@ -93,16 +95,42 @@ void CollectSprites(const std::vector<GameObject*>& roots, const CameraView& vie
                 if (!t) continue;
                 AnimatedArt& kept = keep.emplace_back(std::move(look));
                 for (const Sprite& s : kept.frames) art[t->gameObject].sprites.push_back(&s);
-                if (kept.maxScale <= 0) continue;
+                if (kept.maxScale == 0 && kept.minScale == 0) continue;
                 // The scale it rests at is the transform's: the animation's
-                // largest over it grows the object and all beneath it.
+                // range over it scales the object and all beneath it.
                 const Vec3 rest = t->localScale;
                 const float now = std::max(std::fabs(rest.x), std::fabs(rest.y));
+                if (now <= 1e-4f) continue;
                 const float most = kept.relativeScale ? now + kept.maxScale : kept.maxScale;
-                const float grow = now > 1e-4f ? most / now : 1;
+                const float least = kept.relativeScale ? now + kept.minScale : kept.minScale;
                 for (SpriteRenderer* r :
-                     t->gameObject->GetComponentsInChildren<SpriteRenderer>(true))
-                    art[r->gameObject].grow = std::max(art[r->gameObject].grow, grow);
+                     t->gameObject->GetComponentsInChildren<SpriteRenderer>(true)) {
+                    ArtOf& a = art[r->gameObject];
+                    a.grow = std::max(a.grow, most / now);
+                    a.shrink = std::min(a.shrink, std::max(least, 0.01f) / now);
+                }
+            }
+        }
+    }
+    // Sprites a component may put on the renderers of its object and
+    // beneath (a rocket's look by its damage, a bullet's by the guns).
+    for (GameObject* root : roots) {
+        for (Component* c : root->GetComponentsInChildren<Component>(true)) {
+            if (dynamic_cast<SpriteRenderer*>(c) || c->IsDestroyed()) continue;
+            const ComponentInfo* info = ComponentRegistry::Get().Find(std::type_index(typeid(*c)));
+            if (!info) continue;
+            void* self = info->self(c);
+            std::vector<GameObject*> looks;
+            for (const FieldInfo& field : info->fields) {
+                if (!field.sprites) continue;
+                field.sprites(self, [&](const Sprite& s) {
+                    if (!s) return;
+                    if (looks.empty())
+                        for (SpriteRenderer* r :
+                             c->gameObject->GetComponentsInChildren<SpriteRenderer>(true))
+                            looks.push_back(r->gameObject);
+                    for (GameObject* o : looks) art[o].sprites.push_back(&s);
+                });
             }
         }
     }
@@ -117,8 +145,9 @@ void CollectSprites(const std::vector<GameObject*>& roots, const CameraView& vie
             const ArtOf* extra = nullptr;
             if (auto it = art.find(r->gameObject); it != art.end()) extra = &it->second;
             const float grow = extra ? extra->grow : 1;
+            const float shrink = extra ? extra->shrink : 1;
             const float artScale = view.pixelsPerUnit / 100.0f;
-            out.push_back({&r->sprite, {0, 0, pw, ph}, grow, artScale});
+            out.push_back({&r->sprite, {0, 0, pw, ph}, grow, artScale, shrink});
             if (!extra) continue;
             for (const Sprite* s : extra->sprites) {
                 // A frame is drawn in the renderer's size when it sets one, else at its own.
@@ -127,7 +156,8 @@ void CollectSprites(const std::vector<GameObject*>& roots, const CameraView& vie
                                {0, 0, u.x * std::fabs(scale.x) * view.pixelsPerUnit,
                                 u.y * std::fabs(scale.y) * view.pixelsPerUnit},
                                grow,
-                               artScale});
+                               artScale,
+                               shrink});
             }
         }
     }
