@@ -4,35 +4,51 @@
 // rockets, and the boss with both guns firing shells and homing rockets.
 // Targets: at most 2x the bare floor, and at most 0.25 ms a frame.
 //
+// A second case is a late level as it is played: Scene_20 played by the
+// strong bot with every upgrade bought, to its end, with its waves, bombs,
+// explosions and their debris, stars and every removal; the busiest ten
+// seconds of it against the same floor.
+//
 // Nobody dies, so that the peak lasts: bombers, boss and tank have endless
 // hit points. The floor is exact by construction: a first run of the same
 // level (same seed, same clock, same frames) records every body the game
 // made, where, how and when, the force or velocity it was launched with and
 // when it was removed; the floor makes and removes the same bodies in the
-// same frames, steps them with the engine's settings, gathers the same
-// trigger contacts, and steers what the game steers (rockets home, shells
-// turn along their path, the boss moves where the game moved it).
+// same frames, steps them as often as the engine did in each frame,
+// gathers the same trigger contacts, and steers what the game steers
+// (rockets home, shells turn along their path, the boss and the bombers move
+// where the game moved them, the wheels' motors turn as the tank drove).
+// What the game pushed a body with as it was made (debris thrown, a bomb
+// dropped) is read from its first step: the push that gives the velocity the
+// engine's body had after it.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "autoplay/autoplay.h"
+#include "autoplay/replay.h"
 #include "bench_support.h"
 #include "enemies/boss_bullet.h"
 #include "enemies/boss_gun.h"
 #include "enemies/boss_rocket.h"
 #include "enemies/enemy_mono.h"
 #include "enemies/spawner.h"
+#include "host/desktop_host.h"
 #include "match/game_controller.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/world.h"
+#include "play_support.h"
 #include "player/bullet_controller.h"
 #include "player/gun_controller.h"
 #include "player/player_controller.h"
@@ -86,7 +102,7 @@ std::size_t EngineBodies(const World& w) {
 
 // ------------------------------------------------------------ the record
 
-enum class Steer : std::uint8_t { None, PlayerRocket, BossRocket, Shell, Boss };
+enum class Steer : std::uint8_t { None, PlayerRocket, BossRocket, Shell, Moved };
 
 struct ShapeRecord {
     bool circle = false;
@@ -102,7 +118,12 @@ struct BodyRecord {
     long made = 0, removed = -1;  // frames; made during, removed at the end of that frame
     b2BodyType type = b2_dynamicBody;
     Vec2 position, velocity, force;
-    float angle = 0, gravity = 1, drag = 0, angularDrag = 0, mass = 1;
+    float angle = 0, angularVelocity = 0, gravity = 1, drag = 0, angularDrag = 0, mass = 1;
+    // The push it was made with, read from its first step (when not known).
+    Vec2 accel;
+    float angularAccel = 0;
+    bool pushed = false;
+    std::vector<Vec3> path;  // a body the game moves: x, y, angle after every frame from `made`
     bool fixedRotation = false;
     std::vector<ShapeRecord> shapes;
     Steer steer = Steer::None;
@@ -115,14 +136,15 @@ struct WheelRecord {
     int car, wheel;  // indices into the record
     Vec2 anchor;     // world
     float axis, frequency, damping, motorSpeed, maxTorque;
+    std::vector<float> speeds;  // the motor's speed after every frame (the tank drives)
 };
 
 struct Record {
     std::vector<BodyRecord> bodies;  // in the order they were made; the level's own first
     std::vector<WheelRecord> wheels;
-    std::vector<Vec2> boss;               // the boss's position after every frame
     std::vector<std::size_t> bodyCounts;  // bodies in the engine's world after every frame
-    Vec3 tank;                            // where the boss's rockets home
+    std::vector<Vec2> tank;               // where the boss's rockets home, after every frame
+    std::vector<std::uint8_t> steps;      // physics steps in every frame
     long frames = 0;
 };
 
@@ -159,6 +181,7 @@ BodyRecord RecordOf(Rigidbody2D* rb, long frame) {
     b.position = rb->Position();
     b.angle = rb->Rotation();
     b.velocity = rb->Velocity();
+    b.angularVelocity = rb->AngularVelocity();
     b.gravity = rb->gravityScale;
     b.drag = rb->drag;
     b.angularDrag = rb->angularDrag;
@@ -174,26 +197,26 @@ Vec2 RightOf(const GameObject* o, float force) {
     return Vec2{r.x, r.y} * force;
 }
 
-// Runs the peak for `frames` frames and writes down every body of it.
-Record RecordPeak(long frames) {
+// Runs `w` for `frames` frames (`beforeFrame` feeding each one its input),
+// or until the level ends when `untilOver`, and writes down every body of it.
+Record RecordRun(World& w, long frames, const std::function<void()>& beforeFrame, bool untilOver) {
     Record rec;
-    rec.frames = frames;
-    auto w = PeakLevel();
-    if (!w) return rec;
     std::unordered_map<const GameObject*, int> index;  // live recorded objects
     std::vector<Ref<GameObject>> objects;              // by record index
     auto add = [&](Rigidbody2D* rb, long frame) {
         index[rb->gameObject] = static_cast<int>(rec.bodies.size());
         objects.emplace_back(rb->gameObject);
         rec.bodies.push_back(RecordOf(rb, frame));
-        return &rec.bodies.back();
+        BodyRecord* b = &rec.bodies.back();
+        if (b->type == b2_kinematicBody) b->steer = Steer::Moved;
+        return b;
     };
-    for (Component* c : w->Behaviours())
+    for (Component* c : w.Behaviours())
         if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) add(rb, 0);
-    GameObject* boss = w->Find("Boss");
-    rec.bodies[static_cast<std::size_t>(index.at(boss))].steer = Steer::Boss;
-    for (Component* c : w->Behaviours())
-        if (auto* j = dynamic_cast<WheelJoint2D*>(c))
+    std::vector<WheelJoint2D*> joints;
+    for (Component* c : w.Behaviours())
+        if (auto* j = dynamic_cast<WheelJoint2D*>(c)) {
+            joints.push_back(j);
             rec.wheels.push_back(
                 {index.at(j->AttachedRigidbody()->gameObject),
                  index.at(j->connectedBody->gameObject),
@@ -201,19 +224,32 @@ Record RecordPeak(long frames) {
                      const Vec3 a = j->transform->TransformPoint({j->anchor.x, j->anchor.y, 0});
                      return Vec2{a.x, a.y};
                  }(),
-                 j->suspension.angle, j->suspension.frequency, j->suspension.dampingRatio,
-                 j->motor.motorSpeed, j->motor.maxMotorTorque});
-    rec.tank = PlayerController::Instance->transform->Position();
-    const float gunForce =
-        w->FindByPath("Player/Tank-Body/Turret")->GetComponent<GunController>()->speedFire;
-    const float shellForce =
-        boss->transform->Find("Cannon")->gameObject->GetComponent<BossGun>()->speedFire;
-    const float rocketForce =
-        boss->transform->Find("Launcher")->gameObject->GetComponent<BossGun>()->speedFire;
+                 j->suspension.angle,
+                 j->suspension.frequency,
+                 j->suspension.dampingRatio,
+                 j->motor.motorSpeed,
+                 j->motor.maxMotorTorque,
+                 {}});
+        }
+    GameObject* turret = w.FindByPath("Player/Tank-Body/Turret");
+    const float gunForce = turret ? turret->GetComponent<GunController>()->speedFire : 0;
 
-    std::vector<int> unaimed;  // player rockets whose target is not known yet
-    for (long f = 1; f <= frames; ++f) {
-        w->Frame(kFrame);
+    std::vector<int> unaimed;    // player rockets whose target is not known yet
+    std::vector<int> unstepped;  // bodies whose first step is still to come
+    for (Component* c : w.Behaviours())
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(c);
+            rb && rb->bodyType == RigidbodyType2D::Dynamic)
+            unstepped.push_back(index.at(rb->gameObject));
+    long f = 1;
+    for (; f <= frames && !(untilOver && benchsupport::LevelOver(w)); ++f) {
+        if (beforeFrame) beforeFrame();
+        const double acc0 = w.Timing().fixedAccumulator;
+        w.Frame(kFrame);
+        InputFeed::EndFrame();
+        const FrameTiming& t = w.Timing();
+        const auto steps = static_cast<std::uint8_t>(
+            std::lround((acc0 + t.deltaTime - t.fixedAccumulator) / t.fixedDeltaTime));
+        rec.steps.push_back(steps);
         for (auto it = index.begin(); it != index.end();) {
             if (!objects[static_cast<std::size_t>(it->second)]) {
                 rec.bodies[static_cast<std::size_t>(it->second)].removed = f;
@@ -222,15 +258,33 @@ Record RecordPeak(long frames) {
                 ++it;
             }
         }
+        if (steps > 0) {
+            // The push of what was made before this step: the velocity it gives.
+            for (int i : unstepped) {
+                GameObject* o = objects[static_cast<std::size_t>(i)].get();
+                auto* rb = o ? o->GetComponent<Rigidbody2D>() : nullptr;
+                BodyRecord& b = rec.bodies[static_cast<std::size_t>(i)];
+                if (!rb || b.steer == Steer::Moved || b.force.x != 0 || b.force.y != 0) continue;
+                const float h = t.fixedDeltaTime;
+                const Vec2 v1 = rb->Velocity();
+                b.accel = {(v1.x * (1 + h * b.drag) - b.velocity.x) / h,
+                           (v1.y * (1 + h * b.drag) - b.velocity.y) / h + 9.81f * b.gravity};
+                b.angularAccel =
+                    ((rb->AngularVelocity() * (1 + h * b.angularDrag) - b.angularVelocity) / kDeg) /
+                    h;
+                b.pushed = true;
+            }
+            unstepped.clear();
+        }
         for (int i : unaimed) {
             GameObject* o = objects[static_cast<std::size_t>(i)].get();
             auto* r = o ? o->GetComponent<PlayerRocket>() : nullptr;
-            GameObject* t = r ? r->target.get() : nullptr;
-            if (auto found = t ? index.find(t) : index.end(); found != index.end())
+            GameObject* tg = r ? r->target.get() : nullptr;
+            if (auto found = tg ? index.find(tg) : index.end(); found != index.end())
                 rec.bodies[static_cast<std::size_t>(i)].target = found->second;
         }
         unaimed.clear();
-        for (Component* c : w->Behaviours()) {
+        for (Component* c : w.Behaviours()) {
             auto* rb = dynamic_cast<Rigidbody2D*>(c);
             if (!rb || rb->IsDestroyed() || rb->gameObject->IsDestroyed() ||
                 index.count(rb->gameObject))
@@ -239,12 +293,10 @@ Record RecordPeak(long frames) {
             BodyRecord* b = add(rb, f);
             if (o->GetComponent<BulletController>()) b->force = RightOf(o, gunForce);
             if (auto* shell = o->GetComponent<BossBullet>()) {
-                b->force = RightOf(o, shellForce);
                 b->steer = Steer::Shell;
                 b->turn = shell->rotateSpeed;
             }
             if (auto* r = o->GetComponent<BossRocket>()) {
-                b->force = RightOf(o, rocketForce);
                 b->steer = Steer::BossRocket;
                 b->speed = r->speed;
                 b->homing = r->time;
@@ -255,12 +307,31 @@ Record RecordPeak(long frames) {
                 b->speed = r->speed;
                 unaimed.push_back(static_cast<int>(rec.bodies.size() - 1));
             }
+            if (b->type == b2_dynamicBody)
+                unstepped.push_back(static_cast<int>(rec.bodies.size() - 1));
         }
-        const Vec3 at = boss->transform->Position();
-        rec.boss.push_back({at.x, at.y});
-        rec.bodyCounts.push_back(EngineBodies(*w));
+        for (auto& [o, i] : index) {
+            BodyRecord& b = rec.bodies[static_cast<std::size_t>(i)];
+            if (b.steer != Steer::Moved) continue;
+            const Vec3 at = o->transform->Position();
+            b.path.push_back({at.x, at.y, o->transform->Rotation().ZAngle()});
+        }
+        for (std::size_t k = 0; k < joints.size(); ++k)
+            rec.wheels[k].speeds.push_back(joints[k] ? joints[k]->motor.motorSpeed : 0);
+        const Vec3 tank =
+            PlayerController::Instance ? PlayerController::Instance->transform->Position() : Vec3{};
+        rec.tank.push_back({tank.x, tank.y});
+        rec.bodyCounts.push_back(EngineBodies(w));
     }
+    rec.frames = f - 1;
     return rec;
+}
+
+// Runs the peak for `frames` frames and writes down every body of it.
+Record RecordPeak(long frames) {
+    auto w = PeakLevel();
+    if (!w) return {};
+    return RecordRun(*w, frames, {}, false);
 }
 
 // -------------------------------------------------------------- bare Box2D
@@ -274,9 +345,9 @@ struct BareLevel : b2ContactListener {
     std::vector<std::vector<int>> madeIn, removedIn;  // by frame
     std::vector<std::pair<b2Fixture*, b2Fixture*>> contacts;
     long frame = 0;
-    double time = 0, acc = 0;
+    double time = 0;
     long contactCount = 0;
-    int boss = -1;
+    std::vector<b2WheelJoint*> joints;  // as rec.wheels
 
     explicit BareLevel(const Record& r) : rec(r) {
         world.SetContactListener(this);
@@ -289,7 +360,6 @@ struct BareLevel : b2ContactListener {
             madeIn[static_cast<std::size_t>(b.made)].push_back(static_cast<int>(i));
             if (b.removed >= 0)
                 removedIn[static_cast<std::size_t>(b.removed)].push_back(static_cast<int>(i));
-            if (b.steer == Steer::Boss) boss = static_cast<int>(i);
         }
         MakeAll(0);
         for (const WheelRecord& wr : rec.wheels) {
@@ -302,7 +372,7 @@ struct BareLevel : b2ContactListener {
             j.enableMotor = true;
             j.motorSpeed = wr.motorSpeed / kDeg;
             j.maxMotorTorque = wr.maxTorque;
-            world.CreateJoint(&j);
+            joints.push_back(static_cast<b2WheelJoint*>(world.CreateJoint(&j)));
         }
     }
 
@@ -357,6 +427,15 @@ struct BareLevel : b2ContactListener {
             b->SetMassData(&md);
         }
         if (r.force.x != 0 || r.force.y != 0) b->ApplyForceToCenter({r.force.x, r.force.y}, true);
+        if (r.pushed && r.type == b2_dynamicBody) {
+            // The push read from the engine's first step, with this body's mass.
+            const float m = b->GetMass();
+            b->ApplyForceToCenter({r.accel.x * m, r.accel.y * m}, true);
+            if (!r.fixedRotation) {
+                const b2Vec2 c = b->GetLocalCenter();
+                b->ApplyTorque(r.angularAccel * (b->GetInertia() - m * b2Dot(c, c)), true);
+            }
+        }
         return b;
     }
     void MakeAll(long f) {
@@ -374,9 +453,7 @@ struct BareLevel : b2ContactListener {
     void Frame() {
         ++frame;
         time += kFrame;
-        acc += kFrame;
-        while (acc + 1e-6 >= kStep) {
-            acc -= kStep;
+        for (int step = 0; step < rec.steps[static_cast<std::size_t>(frame - 1)]; ++step) {
             // Shells turn along their path before each step, until their first contact.
             for (std::size_t i = 0; i < bodies.size(); ++i) {
                 b2Body* b = bodies[i];
@@ -404,11 +481,25 @@ struct BareLevel : b2ContactListener {
                     SteerTowards(b, t->GetPosition(), r.speed);
             } else if (r.steer == Steer::BossRocket) {
                 const float k = time - r.madeAt < r.homing ? 1.0f : 1.2f;
-                SteerTowards(b, {rec.tank.x * k, rec.tank.y * k}, r.speed);
+                const Vec2 tank = rec.tank[static_cast<std::size_t>(frame - 1)];
+                SteerTowards(b, {tank.x * k, tank.y * k}, r.speed);
+            } else if (r.steer == Steer::Moved) {
+                // Where the game moved it (by its velocity, nothing to do).
+                // Its path starts at the end of the frame it was made in (the level's own: the
+                // first).
+                const long start = r.made == 0 ? 1 : r.made;
+                const auto k = static_cast<std::size_t>(frame - start);
+                if (k >= r.path.size()) continue;  // removed at this frame's end
+                const Vec3 at = r.path[k];
+                const b2Vec2 now = b->GetPosition();
+                if (std::fabs(now.x - at.x) > 1e-4f || std::fabs(now.y - at.y) > 1e-4f ||
+                    std::fabs(b->GetAngle() - at.z / kDeg) > 1e-4f)
+                    b->SetTransform({at.x, at.y}, at.z / kDeg);
             }
         }
-        const Vec2 at = rec.boss[static_cast<std::size_t>(frame - 1)];
-        bodies[static_cast<std::size_t>(boss)]->SetTransform({at.x, at.y}, 0);
+        for (std::size_t k = 0; k < joints.size(); ++k)
+            joints[k]->SetMotorSpeed(rec.wheels[k].speeds[static_cast<std::size_t>(frame - 1)] /
+                                     kDeg);
         MakeAll(frame);
         for (int i : removedIn[static_cast<std::size_t>(frame)]) {
             world.DestroyBody(bodies[static_cast<std::size_t>(i)]);
@@ -424,7 +515,7 @@ void BM_LevelPeakFrame(benchmark::State& state) {
     const long frames = kWarmUp + static_cast<long>(kRuns) * kFramesPerRun;
     const Record rec = RecordPeak(frames);
     auto engine = PeakLevel();
-    if (!engine || rec.boss.size() != static_cast<std::size_t>(frames)) {
+    if (!engine || rec.frames != frames) {
         state.SkipWithError("LevelBase did not load");
         return;
     }
@@ -453,6 +544,145 @@ void BM_LevelPeakFrame(benchmark::State& state) {
     Random::SetClock({});
 }
 BENCHMARK(BM_LevelPeakFrame)->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------- a late level, played
+
+constexpr const char* kLateLevel = "Scene_20";
+constexpr long kLateMaxFrames = 120 * 60;
+constexpr int kBlock = 60;       // frames timed together, engine then floor
+constexpr int kPeakBlocks = 10;  // the busiest ten seconds
+constexpr int kLateRuns = 5;
+
+// The late level from its start, as the bot plays it: the same run every time.
+std::unique_ptr<World> LateLevel(const Replay::Header& start) {
+    // What the host showed at the last run's end (its interstitial ad) is closed.
+    while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
+           DesktopHost::Shared()->CloseDialog()) {
+    }
+    Replay::ApplyStart(start);
+    InputFeed::Reset();
+    auto w = std::make_unique<World>();
+    if (!w->LoadSceneNow(kLateLevel)) return nullptr;
+    return w;
+}
+
+void BM_LateLevelPeakFrame(benchmark::State& state) {
+    Log::SetEcho(false);
+    ScratchPrefs prefs;
+    Application::SetHeadless(true);
+    benchsupport::UpgradedProfile();
+    const Replay::Header start{kLateLevel, 7, 7, Replay::SavedProgress()};
+    auto first = LateLevel(start);
+    if (!first) {
+        state.SkipWithError("Scene_20 did not load");
+        return;
+    }
+    Autoplay recordingBot(Autoplay::kStrong);
+    const Record rec = RecordRun(
+        *first, kLateMaxFrames, [&] { recordingBot.Tick(*first); }, true);
+    const Replay::Outcome recorded = Replay::OutcomeOf(*first);
+    first.reset();
+    const std::size_t blocks = static_cast<std::size_t>(rec.frames / kBlock);
+    if (blocks < kPeakBlocks) {
+        state.SkipWithError("the level ended too soon");
+        return;
+    }
+    // Per block and run: engine and floor seconds.
+    std::vector<std::vector<double>> engineSec(blocks), floorSec(blocks);
+    long contacts = 0;
+    for (auto _ : state) {
+        auto w = LateLevel(start);
+        Autoplay bot(Autoplay::kStrong);
+        BareLevel bare(rec);
+        contacts = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            double e = 0;
+            for (int i = 0; i < kBlock; ++i) {
+                bot.Tick(*w);  // the bot's thumbs are not the engine's frame
+                const auto t0 = std::chrono::steady_clock::now();
+                w->Frame(kFrame);
+                e += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                InputFeed::EndFrame();
+            }
+            const long before = bare.contactCount;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBlock; ++i) bare.Frame();
+            floorSec[b].push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            engineSec[b].push_back(e);
+            contacts += bare.contactCount - before;
+            // The floor holds what the engine holds, frame for frame.
+            const std::size_t at = (b + 1) * kBlock - 1;
+            const std::size_t held = EngineBodies(*w);
+            if (held != rec.bodyCounts[at] ||
+                static_cast<std::size_t>(bare.world.GetBodyCount()) != held) {
+                state.SkipWithError(
+                    "the floor's bodies differ from the engine's (the run diverged)");
+                return;
+            }
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> eMed(blocks), fMed(blocks);
+    double eAll = 0, fAll = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        eMed[b] = median(engineSec[b]);
+        fMed[b] = median(floorSec[b]);
+        eAll += eMed[b];
+        fAll += fMed[b];
+    }
+    // The busiest ten seconds: the most bodies in the engine's world.
+    std::size_t peak = 0;
+    double most = -1;
+    for (std::size_t b = 0; b + kPeakBlocks <= blocks; ++b) {
+        double bodies = 0;
+        for (std::size_t k = b * kBlock; k < (b + kPeakBlocks) * kBlock; ++k)
+            bodies += rec.bodyCounts[k];
+        if (bodies > most) {
+            most = bodies;
+            peak = b;
+        }
+    }
+    double ePeak = 0, fPeak = 0;
+    for (std::size_t b = peak; b < peak + kPeakBlocks; ++b) {
+        ePeak += eMed[b];
+        fPeak += fMed[b];
+    }
+    const double frames = static_cast<double>(kPeakBlocks * kBlock);
+    // The last ten seconds: the boss fight, its explosions, the level's end.
+    double eEnd = 0, fEnd = 0;
+    for (std::size_t b = blocks - kPeakBlocks; b < blocks; ++b) {
+        eEnd += eMed[b];
+        fEnd += fMed[b];
+    }
+    long made = 0, removed = 0;
+    for (const BodyRecord& b : rec.bodies) {
+        made += b.made > 0;
+        removed += b.removed >= 0;
+    }
+    std::printf(
+        "late level peak frame (%s played by the bot, %ld frames, %s; seconds %zu to %zu, %.0f "
+        "bodies on average; %ld bodies made and %ld removed in the run): engine %.4f ms, bare "
+        "Box2D %.4f ms, ratio %.2f (targets: <= 0.25 ms, <= 1.5x); its last ten seconds: engine "
+        "%.4f ms, bare Box2D %.4f ms, ratio %.2f; the whole level: engine %.4f ms, bare Box2D "
+        "%.4f ms, ratio %.2f\n",
+        kLateLevel, rec.frames, recorded.result.c_str(), peak, peak + kPeakBlocks, most / frames,
+        made, removed, ePeak * 1e3 / frames, fPeak * 1e3 / frames, ePeak / fPeak,
+        eEnd * 1e3 / frames, fEnd * 1e3 / frames, eEnd / fEnd,
+        eAll * 1e3 / static_cast<double>(blocks * kBlock),
+        fAll * 1e3 / static_cast<double>(blocks * kBlock), eAll / fAll);
+    state.counters["engine_ms_per_frame"] = ePeak * 1e3 / frames;
+    state.counters["bare_ms_per_frame"] = fPeak * 1e3 / frames;
+    state.counters["ratio"] = ePeak / fPeak;
+    state.counters["bodies"] = most / frames;
+    state.counters["contacts_per_frame"] =
+        static_cast<double>(contacts) / static_cast<double>(blocks * kBlock);
+    Random::SetClock({});
+}
+BENCHMARK(BM_LateLevelPeakFrame)->Iterations(kLateRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

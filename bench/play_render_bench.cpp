@@ -1,13 +1,17 @@
 // Levels played by the strong bot (every upgrade bought) and rendered
-// offscreen in the software renderer, as the window would draw them, each
-// run in a process of its own:
-// - Scene_20 played to its end: the frame-time distribution (update and
-//   render; targets: p99.9 at most 11 ms, no frame over 16.67 ms after the
-//   first), the peak resident memory (at most 80 MB at 1280x720), what is
-//   rasterised and uploaded during play, with a cold and a warm raster cache;
+// offscreen, as the window draws them, each run in a process of its own:
+// - Scene_20 played to its end in the software renderer at 1280x720: the
+//   frame-time distribution, update and render (targets: p99.9 at most
+//   11 ms, no frame over 16.67 ms after the first), the peak resident memory
+//   (at most 80 MB), what play rasterises and uploads, with a cold and a
+//   warm raster cache;
+// - Scene_20 on the phone's path at 1920x1080: the painter treating its
+//   renderer as a GPU (as on OpenGL ES), counting draw calls, texture
+//   uploads in the frames of play (target 0) and texture memory (at most
+//   64 MB);
 // - the twenty levels one after another in one process: the peak resident
-//   memory after each (at most 80 MB at 1280x720, flat after each scenery's
-//   first level).
+//   memory after each (at most 80 MB at 1280x720 and 150 MB at 1920x1080,
+//   flat after each scenery's first level).
 // The floor of the memory figures is the same play headless in the same run:
 // what the game holds without drawing anything.
 #include <benchmark/benchmark.h>
@@ -22,6 +26,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/raster_cache.h"
 #include "engine/render/sprite_raster.h"
+#include "host/desktop_host.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "play_support.h"
@@ -33,6 +38,8 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 constexpr double kBudgetMs = 1000.0 / 60;
 constexpr int kMaxLevelFrames = 120 * 60;
+constexpr int kAfterEnd = 2 * 60;  // the result panel comes in
+constexpr double kMb = 1 << 20;
 
 // What one played level's run measured.
 struct PlayFigures {
@@ -42,45 +49,60 @@ struct PlayFigures {
     double maxUpdateMs = 0;  // of the slowest frame, its update (the rest is its render)
     int maxFrame = 0;
     int overBudget = 0;  // frames over 16.67 ms after the first
-    double peakRssMb = 0, baseRssMb = 0;
-    long long spriteRasters = 0;  // sprite rasters made or read during play (after the first frame)
-    long long rotated = 0;        // rotated rasters made during play
-    int framesRotating = 0;       // frames that made one
-    long long textRasters = 0;
-    int framesUploading = 0;  // frames after the first that uploaded a texture
-    long long uploads = 0;
-    double uploadMb = 0, textureMb = 0;  // uploaded during play; the most held
-    int maxDrawCalls = 0;
-    long long loadRasters = 0;
+    double peakRssMb = 0;
     double loadMs = 0;
+    // During play: after the first frame, up to the frame the level ended in.
+    long long spriteRasters = 0;  // made or read from disk
+    long long textRasters = 0;
+    long long rotated = 0;  // rotated rasters made
+    int framesRotating = 0;
+    long long uploads = 0;
+    int framesUploading = 0;
+    double uploadMb = 0;
+    int endUploads = 0;  // from the frame the level ended in (its result coming in)
+    int medianDrawCalls = 0, maxDrawCalls = 0;
+    double textureMb = 0;  // the most held
     char outcome[16] = {};
 };
 
-// The bot plays `scene` to its end (or kMaxLevelFrames), each frame rendered
-// when `r` is given.
-PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene) {
+// Which frames are rendered: all, or (a long run through many levels) the
+// first `head`, the last `tail` of `frames` and every `every`-th between.
+struct RenderPlan {
+    int frames = 0, head = 0, tail = 0, every = 1;
+    [[nodiscard]] bool Renders(int n) const {
+        return every <= 1 || n < head || n >= frames - tail || n % every == 0;
+    }
+};
+
+// The bot plays `scene` to its end (or kMaxLevelFrames) and two seconds
+// more (the result coming in), the frames `plan` names rendered when `r` is
+// given.
+PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
+                 RenderPlan plan = {}) {
     PlayFigures f;
     SdlPainter* p = r ? r->GetPainter() : nullptr;
-    const long long loadStart = SpriteRaster::Count();
     const auto l0 = Clock::now();
     if (!world.LoadSceneNow(scene)) return f;
     f.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - l0).count();
-    f.loadRasters = SpriteRaster::Count() - loadStart;
     Autoplay bot(Autoplay::kStrong);
     std::vector<double> ms;
+    std::vector<int> draws;
     ms.reserve(kMaxLevelFrames);
     long long sprites0 = 0, rotated0 = 0, texts0 = 0;
-    for (int n = 0; n < kMaxLevelFrames && !benchsupport::LevelOver(world); ++n) {
+    int ended = -1;
+    for (int n = 0; n < kMaxLevelFrames && (ended < 0 || n < ended + kAfterEnd); ++n) {
         bot.Tick(world);
         const long long rBefore = p ? p->RotatedRasterCount() : 0;
         const auto t0 = Clock::now();
         world.Frame(kFrame);
         InputFeed::EndFrame();
         const auto t1 = Clock::now();
-        if (r) r->Render(world);
+        const bool rendered = r && plan.Renders(n);
+        if (rendered) r->Render(world);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (n > 0 && ms.back() > f.maxMs) {
             f.maxMs = ms.back();
+            f.maxFrame = n;
             f.maxUpdateMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
         }
         if (n == 0) {
@@ -89,27 +111,37 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene) {
             texts0 = p ? p->TextRasterCount() : 0;
             continue;
         }
-        f.framesRotating += p && p->RotatedRasterCount() != rBefore;
-        if (!p) continue;
+        if (!rendered) {
+            if (ended < 0 && benchsupport::LevelOver(world)) ended = n;
+            continue;
+        }
+        f.framesRotating += p->RotatedRasterCount() != rBefore;
         const SdlPainter::FrameStats& last = p->LastFrame();
-        f.framesUploading += last.uploads > 0;
-        f.uploads += last.uploads;
-        f.uploadMb += static_cast<double>(last.uploadBytes) / (1 << 20);
-        f.maxDrawCalls = std::max(f.maxDrawCalls, last.drawCalls);
-        f.textureMb = std::max(f.textureMb, static_cast<double>(p->TextureBytes()) / (1 << 20));
+        if (ended < 0 && benchsupport::LevelOver(world)) ended = n;
+        if (ended >= 0) {
+            f.endUploads += last.uploads;
+        } else {
+            f.framesUploading += last.uploads > 0;
+            f.uploads += last.uploads;
+            f.uploadMb += static_cast<double>(last.uploadBytes) / kMb;
+        }
+        draws.push_back(last.drawCalls);
+        f.textureMb = std::max(f.textureMb, static_cast<double>(p->TextureBytes()) / kMb);
     }
     if (ms.empty()) return f;
     f.frames = static_cast<int>(ms.size());
     f.firstMs = ms[0];
-    for (std::size_t i = 1; i < ms.size(); ++i) {
-        f.overBudget += ms[i] > kBudgetMs;
-        if (ms[i] == f.maxMs) f.maxFrame = static_cast<int>(i);
-    }
+    for (std::size_t i = 1; i < ms.size(); ++i) f.overBudget += ms[i] > kBudgetMs;
     std::vector<double> sorted(ms.begin() + 1, ms.end());
     std::sort(sorted.begin(), sorted.end());
     f.medianMs = benchsupport::Percentile(sorted, 0.5);
     f.p99Ms = benchsupport::Percentile(sorted, 0.99);
     f.p999Ms = benchsupport::Percentile(sorted, 0.999);
+    if (!draws.empty()) {
+        std::sort(draws.begin(), draws.end());
+        f.medianDrawCalls = draws[draws.size() / 2];
+        f.maxDrawCalls = draws.back();
+    }
     f.spriteRasters = SpriteRaster::Count() - sprites0;
     f.rotated = p ? p->RotatedRasterCount() - rotated0 : 0;
     f.textRasters = p ? p->TextRasterCount() - texts0 : 0;
@@ -133,36 +165,48 @@ struct Session {
     ~Session() { RasterCache::SetFolder(""); }
 };
 
-PlayFigures PlayScene20(int w, int h, bool render, const std::string& rasterCache) {
+struct Run {
+    int w = 1280, h = 720;
+    bool render = true;
+    SdlPainter::Path path = SdlPainter::Path::AsRenderer;
+};
+
+PlayFigures PlayScene20(Run run, const std::string& rasterCache) {
     Session session(rasterCache);
-    Screen::SetSize(w, h);
+    Screen::SetSize(run.w, run.h);
     World world;
     OffscreenRenderer r;
     std::string error;
-    if (render && !r.SetSize(w, h, error)) return {};
-    const double base = benchsupport::RssMb();
+    if (run.render && !r.SetSize(run.w, run.h, error, run.path)) return {};
     benchsupport::ResetPeakRss();
-    PlayFigures f = Play(world, render ? &r : nullptr, "Scene_20");
+    PlayFigures f = Play(world, run.render ? &r : nullptr, "Scene_20");
     f.peakRssMb = benchsupport::PeakRssMb();
-    f.baseRssMb = base;
     return f;
 }
 
-void Report(benchmark::State& state, const char* what, const PlayFigures& f,
-            const PlayFigures& floor) {
+void ReportFrames(const char* what, const PlayFigures& f) {
     std::printf(
         "%s: %d frames (%s); frame median %.2f ms, p99 %.2f ms, p99.9 %.2f ms (target <= 11), "
-        "max %.2f ms at frame %d (update %.2f ms); %d frames over 16.67 ms after the first "
-        "(target 0); first frame %.1f ms; load %.1f ms\n",
+        "max %.2f ms at frame %d (its update %.2f ms); %d frames over 16.67 ms after the first "
+        "(target 0); first frame %.1f ms, load %.1f ms\n",
         what, f.frames, f.outcome, f.medianMs, f.p99Ms, f.p999Ms, f.maxMs, f.maxFrame,
         f.maxUpdateMs, f.overBudget, f.firstMs, f.loadMs);
+}
+
+void ReportRenderer(const char* what, const PlayFigures& f, double rssTarget, double headlessMb) {
     std::printf(
-        "%s: peak RSS %.1f MB (target <= 80), the same play headless %.1f MB; during play "
-        "after the first frame: %lld sprite rasters, %lld rotated rasters (%d frames made one), "
-        "%lld text rasters; %lld texture uploads (%.1f MB) in %d frames; at most %d draw calls a "
-        "frame and %.1f MB of textures\n",
-        what, f.peakRssMb, floor.peakRssMb, f.spriteRasters, f.rotated, f.framesRotating,
-        f.textRasters, f.uploads, f.uploadMb, f.framesUploading, f.maxDrawCalls, f.textureMb);
+        "%s: peak RSS %.1f MB (target <= %.0f), the same play headless %.1f MB; in play after "
+        "the first frame: %lld sprite rasters, %lld text rasters, %lld rotated rasters (%d "
+        "frames made one); %lld texture uploads, %.1f MB, in %d frames (target 0 on the GPU "
+        "path), %d more as the level ended and its result came in; draw calls a frame median %d, "
+        "most %d; texture "
+        "memory at most %.1f MB\n",
+        what, f.peakRssMb, rssTarget, headlessMb, f.spriteRasters, f.textRasters, f.rotated,
+        f.framesRotating, f.uploads, f.uploadMb, f.framesUploading, f.endUploads, f.medianDrawCalls,
+        f.maxDrawCalls, f.textureMb);
+}
+
+void Counters(benchmark::State& state, const PlayFigures& f, const PlayFigures& floor) {
     state.counters["p99_9_ms"] = f.p999Ms;
     state.counters["max_ms"] = f.maxMs;
     state.counters["frames_over_16ms"] = f.overBudget;
@@ -170,67 +214,108 @@ void Report(benchmark::State& state, const char* what, const PlayFigures& f,
     state.counters["headless_rss_mb"] = floor.peakRssMb;
     state.counters["rotated_rasters"] = static_cast<double>(f.rotated);
     state.counters["frames_uploading"] = f.framesUploading;
+    state.counters["texture_mb"] = f.textureMb;
 }
 
-void Scene20(benchmark::State& state, int w, int h) {
+void BM_Scene20PlayedRendered1280x720(benchmark::State& state) {
     const benchsupport::ScratchPrefs folder;  // the raster cache of both runs
     const std::string cache = (folder.dir / "raster-cache").string();
     PlayFigures cold, warm, floor;
     for (auto _ : state) {
-        if (!benchsupport::InChild(floor, [&] { return PlayScene20(w, h, false, ""); }) ||
-            !benchsupport::InChild(cold, [&] { return PlayScene20(w, h, true, cache); }) ||
-            !benchsupport::InChild(warm, [&] { return PlayScene20(w, h, true, cache); }) ||
-            !cold.ok || !warm.ok || !floor.ok) {
+        if (!benchsupport::InChild(floor,
+                                   [&] {
+                                       return PlayScene20({1280, 720, false}, "");
+                                   }) ||
+            !benchsupport::InChild(cold, [&] { return PlayScene20({}, cache); }) ||
+            !benchsupport::InChild(warm, [&] { return PlayScene20({}, cache); }) || !cold.ok ||
+            !warm.ok || !floor.ok) {
             state.SkipWithError("Scene_20 did not play");
             return;
         }
     }
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    Report(state, ("Scene_20 rendered " + size + ", cold raster cache").c_str(), cold, floor);
-    Report(state, ("Scene_20 rendered " + size + ", warm raster cache").c_str(), warm, floor);
-}
-void BM_Scene20PlayedRendered1280x720(benchmark::State& state) {
-    Scene20(state, 1280, 720);
+    ReportFrames("Scene_20 rendered 1280x720, cold raster cache", cold);
+    ReportRenderer("Scene_20 rendered 1280x720, cold raster cache", cold, 80, floor.peakRssMb);
+    ReportFrames("Scene_20 rendered 1280x720, warm raster cache", warm);
+    ReportRenderer("Scene_20 rendered 1280x720, warm raster cache", warm, 80, floor.peakRssMb);
+    Counters(state, warm, floor);
 }
 BENCHMARK(BM_Scene20PlayedRendered1280x720)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Scene20PhonePath1920x1080(benchmark::State& state) {
+    const benchsupport::ScratchPrefs folder;
+    const std::string cache = (folder.dir / "raster-cache").string();
+    PlayFigures gpu, floor;
+    const Run phone{1920, 1080, true, SdlPainter::Path::AsGpu};
+    for (auto _ : state) {
+        PlayFigures first;  // fills the raster cache: a phone's later starts
+        if (!benchsupport::InChild(floor,
+                                   [&] {
+                                       return PlayScene20({1920, 1080, false}, "");
+                                   }) ||
+            !benchsupport::InChild(first, [&] { return PlayScene20(phone, cache); }) ||
+            !benchsupport::InChild(gpu, [&] { return PlayScene20(phone, cache); }) || !gpu.ok ||
+            !floor.ok) {
+            state.SkipWithError("Scene_20 did not play");
+            return;
+        }
+    }
+    ReportRenderer("Scene_20 on the GPU path 1920x1080 (texture target <= 64 MB)", gpu, 150,
+                   floor.peakRssMb);
+    Counters(state, gpu, floor);
+    state.counters["uploads_in_play"] = static_cast<double>(gpu.uploads);
+    state.counters["draw_calls_median"] = gpu.medianDrawCalls;
+}
+BENCHMARK(BM_Scene20PhonePath1920x1080)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The twenty levels one after another in one process.
 constexpr int kLevels = 20;
 struct TwentyFigures {
     bool ok = false;
     double peakMb[kLevels] = {};
-    double firstRenderMs[kLevels] = {};
+    double firstMs[kLevels] = {};
     double loadMs[kLevels] = {};
     int frames[kLevels] = {};
+    double textureMb[kLevels] = {};
 };
 
-TwentyFigures PlayTwenty(int w, int h, bool render) {
+// With `frames` from a headless run of the same levels (the same play: the
+// renderer changes nothing in it), each level's first 5 s and last 10 s
+// are rendered, and every 8th frame between.
+TwentyFigures PlayTwenty(int w, int h, const int* frames) {
     Session session("");
     Screen::SetSize(w, h);
     World world;
     OffscreenRenderer r;
     std::string error;
-    if (render && !r.SetSize(w, h, error)) return {};
+    if (frames && !r.SetSize(w, h, error)) return {};
     TwentyFigures t;
     benchsupport::ResetPeakRss();
     for (int level = 1; level <= kLevels; ++level) {
-        const PlayFigures f = Play(world, render ? &r : nullptr, LevelManager::SceneName(level));
+        // The player closes what the host showed at the last level's end
+        // (its interstitial ad) before playing on.
+        while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
+               DesktopHost::Shared()->CloseDialog()) {
+        }
+        const RenderPlan plan{frames ? frames[level - 1] : 0, 300, 600, 8};
+        const PlayFigures f =
+            Play(world, frames ? &r : nullptr, LevelManager::SceneName(level), plan);
         if (!f.ok) return t;
         t.peakMb[level - 1] = benchsupport::PeakRssMb();
-        t.firstRenderMs[level - 1] = f.firstMs;
+        t.firstMs[level - 1] = f.firstMs;
         t.loadMs[level - 1] = f.loadMs;
         t.frames[level - 1] = f.frames;
+        t.textureMb[level - 1] = f.textureMb;
     }
     t.ok = true;
     return t;
 }
 
-void TwentyLevels(benchmark::State& state, int w, int h) {
+void TwentyLevels(benchmark::State& state, int w, int h, double target) {
     TwentyFigures shown, floor;
     for (auto _ : state) {
-        if (!benchsupport::InChild(floor, [&] { return PlayTwenty(w, h, false); }) ||
-            !benchsupport::InChild(shown, [&] { return PlayTwenty(w, h, true); }) || !shown.ok ||
-            !floor.ok) {
+        if (!benchsupport::InChild(floor, [&] { return PlayTwenty(w, h, nullptr); }) || !floor.ok ||
+            !benchsupport::InChild(shown, [&] { return PlayTwenty(w, h, floor.frames); }) ||
+            !shown.ok) {
             state.SkipWithError("the levels did not play");
             return;
         }
@@ -241,23 +326,30 @@ void TwentyLevels(benchmark::State& state, int w, int h) {
     // seen before holds no more than the level before it.
     double growth = 0;
     for (int i = 0; i < kLevels; ++i) {
-        std::printf("  Scene_%-2d %6.1f (%5.1f)  load %5.1f ms, first frame %5.1f ms, %d frames\n",
-                    i + 1, shown.peakMb[i], floor.peakMb[i], shown.loadMs[i],
-                    shown.firstRenderMs[i], shown.frames[i]);
+        std::printf(
+            "  Scene_%-2d %6.1f (%5.1f)  load %5.1f ms, first frame %5.1f ms, %d frames, textures "
+            "%.1f MB%s\n",
+            i + 1, shown.peakMb[i], floor.peakMb[i], shown.loadMs[i], shown.firstMs[i],
+            shown.frames[i], shown.textureMb[i],
+            shown.frames[i] == floor.frames[i] ? "" : " (differs)");
         if (i > 0 && i % 4 != 0) growth = std::max(growth, shown.peakMb[i] - shown.peakMb[i - 1]);
     }
     std::printf(
-        "twenty levels rendered %dx%d: peak RSS %.1f MB (target <= 80 at 1280x720), headless "
-        "%.1f MB; largest growth at a level of a scenery already seen %.1f MB (target: flat)\n",
-        w, h, shown.peakMb[kLevels - 1], floor.peakMb[kLevels - 1], growth);
+        "twenty levels rendered %dx%d: peak RSS %.1f MB (target <= %.0f), headless %.1f MB; "
+        "largest growth at a level of a scenery already seen %.1f MB (target: flat)\n",
+        w, h, shown.peakMb[kLevels - 1], target, floor.peakMb[kLevels - 1], growth);
     state.counters["peak_rss_mb"] = shown.peakMb[kLevels - 1];
     state.counters["headless_rss_mb"] = floor.peakMb[kLevels - 1];
     state.counters["growth_in_scenery_mb"] = growth;
 }
 void BM_TwentyLevelsRendered1280x720(benchmark::State& state) {
-    TwentyLevels(state, 1280, 720);
+    TwentyLevels(state, 1280, 720, 80);
 }
 BENCHMARK(BM_TwentyLevelsRendered1280x720)->Iterations(1)->Unit(benchmark::kSecond);
+void BM_TwentyLevelsRendered1920x1080(benchmark::State& state) {
+    TwentyLevels(state, 1920, 1080, 150);
+}
+BENCHMARK(BM_TwentyLevelsRendered1920x1080)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
