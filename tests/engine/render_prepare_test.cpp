@@ -7,9 +7,18 @@
 
 #include "engine/render/sprite_raster.h"
 #include "platform/animation.h"
+#include "platform/registry.h"
 #include "render_fixture.h"
 
 namespace {
+
+// Switches the look of the renderer beneath it to one of its sprites.
+class PpLooks : public Component {
+public:
+    std::vector<Sprite> looks;
+    static void Describe(Fields<PpLooks>& f) { f("looks", &PpLooks::looks); }
+};
+const Registered<PpLooks> kPpLooks("PpLooks");
 
 const std::filesystem::path& PrepareAssets() {
     static const testsupport::TempDir folder("skyguard-prepare");
@@ -29,6 +38,19 @@ const std::filesystem::path& PrepareAssets() {
         svg("pp_frame1", "#ffff00");
         svg("pp_frame2", "#00ffff");
         svg("pp_other", "#ff00ff");
+        svg("pp_pop", "#808080");
+        svg("pp_look1", "#804000");
+        svg("pp_look2", "#408000");
+        // A pop from a fifth of its size up to its own.
+        rendertest::WriteFile(d / "anims/pp_pop.json", R"({"default": "pop", "clips": {"pop": {
+            "length": 0.5, "tracks": [{"path": "", "property": "localScale", "keys": [[0, 0.2], [0.5, 1]]}]}}})");
+        rendertest::WriteFile(d / "templates/PpPop.json", R"({"name": "PpPop", "components": [
+            {"type": "SpriteRenderer", "sprite": "pp_pop"}, {"type": "Animator", "controller": "pp_pop"}]})");
+        // Art a component puts on the renderer beneath it (a rocket's look by its damage).
+        rendertest::WriteFile(d / "templates/PpRocket.json", R"({"name": "PpRocket",
+            "components": [{"type": "PpLooks", "looks": ["pp_look1", "pp_look2"]}],
+            "children": [{"name": "Look", "scale": [0.8, 0.8, 1],
+                          "components": [{"type": "SpriteRenderer", "sprite": "pp_spawned"}]}]})");
         // Frames shown one after another while the art grows from half its
         // size to one and a half times it.
         rendertest::WriteFile(d / "anims/pp_burst.json",
@@ -94,6 +116,26 @@ TEST_F(RenderPrepare, ALoadedSceneIsReadyBeforeItsFirstFrameAndLetsGoOfTheLast) 
                                         "test"));
     EXPECT_LT(P().CachedSpriteCount(), ready) << "the hidden art's raster went with its scene";
     EXPECT_GE(P().CachedSpriteCount(), 4u) << "the template's art stays: it can still be spawned";
+}
+
+// What a template's component may switch its look to, and the smallest
+// sizes of a pop that starts at a fifth of the art, are ready too.
+TEST_F(RenderPrepare, LooksAComponentSwitchesToAndAPopsSmallestSizesAreReady) {
+    offscreen.Render(world);  // the painter hears the load
+    ASSERT_NE(world.LoadTemplate("PpRocket"), nullptr);
+    ASSERT_NE(world.LoadTemplate("PpPop"), nullptr);
+    ASSERT_TRUE(world.LoadSceneFromText("Level", kScene, "test"));
+    const long long ready = SpriteRaster::Count();
+    GameObject* rocket = world.Instantiate(world.LoadTemplate("PpRocket"), Vec3{-2, 0, 0}, Quat{});
+    GameObject* pop = world.Instantiate(world.LoadTemplate("PpPop"), Vec3{2, 0, 0}, Quat{});
+    auto* look = rocket->transform->Find("Look")->gameObject->GetComponent<SpriteRenderer>();
+    for (int f = 0; f < 40; ++f) {
+        look->sprite = rocket->GetComponent<PpLooks>()->looks[static_cast<std::size_t>(f / 20)];
+        world.Frame(1.0f / 60);
+        offscreen.Render(world);
+    }
+    EXPECT_NEAR(pop->transform->localScale.x, 1, 0.01f) << "the pop ran its course";
+    EXPECT_EQ(SpriteRaster::Count(), ready) << "nothing was rasterised in play";
 }
 
 TEST_F(RenderPrepare, ASizeATweenPassesThroughMakesNoRasterUntilItHolds) {
