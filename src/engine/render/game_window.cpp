@@ -87,6 +87,9 @@ bool GameWindow::Open(const std::string& title, int width, int height, std::stri
         error = std::string("cannot start a renderer: ") + SDL_GetError();
         return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        Log::Info(std::string("renderer: ") + (info.name ? info.name : "?"));
     UpdateView();
     painter_ = std::make_unique<SdlPainter>(renderer_, view_.w, view_.h);
     return true;
