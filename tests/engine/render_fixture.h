@@ -36,6 +36,17 @@ inline Rgba PixelAt(SDL_Surface* s, int x, int y) {
     return {r, g, b, a};
 }
 
+// Whether two ARGB8888 surfaces hold the same pixels.
+inline bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                        static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                        static_cast<std::size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
 // Within a few levels of a colour given in 0..255.
 inline bool Near(Rgba c, int r, int g, int b, int tol = 12) {
     return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;

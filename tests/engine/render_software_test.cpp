@@ -25,6 +25,7 @@ namespace {
 using rendertest::PixelAt;
 using rendertest::RenderTest;
 using rendertest::Rgba;
+using rendertest::SamePixels;
 
 // A 64x32 sprite: red left half, blue right half, a green stripe along the
 // top, a half-transparent white band at the bottom, all on a transparent field.
@@ -391,16 +392,6 @@ protected:
     testsupport::AssetRootScope assets{SoftwareAssets().string()};
     testsupport::TempDir folder{"skyguard-raster-cache"};
 };
-
-bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
-                        static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
 
 TEST_F(RasterCacheTest, ASecondRasterIsReadBackWithTheSamePixels) {
     const Sprite flag = Sprite::Load("sw_flag");

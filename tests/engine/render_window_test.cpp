@@ -1,8 +1,6 @@
-// The desktop window on SDL's dummy video driver: pausing on focus loss and
-// the requests to draw a paused window again.
+// The desktop window on SDL's dummy video driver: pausing on focus loss, the
+// requests to draw a paused window again, render resets and low memory.
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "engine/render/game_window.h"
 #include "platform/ui.h"
@@ -57,16 +55,6 @@ void SendEvent(Uint32 type) {
     SDL_PushEvent(&e);
 }
 
-bool SamePicture(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
-                        static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
-
 // A phone's renderer loses every texture with its GL context (a device or
 // target reset): the window makes each one again, and the picture after is
 // the one before. Low memory drops the rasters the picture does not show,
@@ -106,7 +94,7 @@ TEST_F(GameWindowEvents, ResetsMakeEveryTextureAgainAndLowMemoryDropsWhatIsNotSh
         EXPECT_EQ(painter.CachedSpriteCount(), held) << reset;
         window.Render(world);
         SDL_Surface* after = window.ReadPicture();
-        EXPECT_TRUE(SamePicture(before, after)) << reset;
+        EXPECT_TRUE(rendertest::SamePixels(before, after)) << reset;
         SDL_FreeSurface(after);
     }
 
@@ -117,7 +105,7 @@ TEST_F(GameWindowEvents, ResetsMakeEveryTextureAgainAndLowMemoryDropsWhatIsNotSh
     window.Render(world);
     EXPECT_EQ(painter.Totals().uploads, uploads) << "what is shown needed nothing made again";
     SDL_Surface* after = window.ReadPicture();
-    EXPECT_TRUE(SamePicture(before, after));
+    EXPECT_TRUE(rendertest::SamePixels(before, after));
     SDL_FreeSurface(after);
     SDL_FreeSurface(before);
 }
