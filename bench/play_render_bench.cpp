@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct PlayFigures {
     bool ok = false;
     int frames = 0;
     double firstMs = 0, medianMs = 0, p99Ms = 0, p999Ms = 0, maxMs = 0;
+    // The frames up to the level's end alone (before its result comes in).
+    double playP999Ms = 0, playMaxMs = 0;
+    int playOverBudget = 0;
     double maxUpdateMs = 0;  // of the slowest frame, its update (the rest is its render)
     int maxFrame = 0;
     int overBudget = 0;  // frames over 16.67 ms after the first
@@ -132,7 +136,16 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
     f.frames = static_cast<int>(ms.size());
     f.firstMs = ms[0];
     for (std::size_t i = 1; i < ms.size(); ++i) f.overBudget += ms[i] > kBudgetMs;
-    std::vector<double> sorted(ms.begin() + 1, ms.end());
+    const std::size_t playEnd = ended > 0 ? static_cast<std::size_t>(ended) + 1 : ms.size();
+    std::vector<double> sorted(ms.begin() + 1, ms.begin() + static_cast<std::ptrdiff_t>(playEnd));
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty()) {
+        f.playP999Ms = benchsupport::Percentile(sorted, 0.999);
+        f.playMaxMs = sorted.back();
+        f.playOverBudget = static_cast<int>(
+            std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > kBudgetMs; }));
+    }
+    sorted.assign(ms.begin() + 1, ms.end());
     std::sort(sorted.begin(), sorted.end());
     f.medianMs = benchsupport::Percentile(sorted, 0.5);
     f.p99Ms = benchsupport::Percentile(sorted, 0.99);
@@ -188,9 +201,11 @@ void ReportFrames(const char* what, const PlayFigures& f) {
     std::printf(
         "%s: %d frames (%s); frame median %.2f ms, p99 %.2f ms, p99.9 %.2f ms (target <= 11), "
         "max %.2f ms at frame %d (its update %.2f ms); %d frames over 16.67 ms after the first "
-        "(target 0); first frame %.1f ms, load %.1f ms\n",
+        "(target 0); first frame %.1f ms, load %.1f ms; to the level's end alone: p99.9 %.2f "
+        "ms, max %.2f ms, %d frames over 16.67 ms\n",
         what, f.frames, f.outcome, f.medianMs, f.p99Ms, f.p999Ms, f.maxMs, f.maxFrame,
-        f.maxUpdateMs, f.overBudget, f.firstMs, f.loadMs);
+        f.maxUpdateMs, f.overBudget, f.firstMs, f.loadMs, f.playP999Ms, f.playMaxMs,
+        f.playOverBudget);
 }
 
 void ReportRenderer(const char* what, const PlayFigures& f, double rssTarget, double headlessMb) {
@@ -280,7 +295,8 @@ struct TwentyFigures {
 
 // With `frames` from a headless run of the same levels (the same play: the
 // renderer changes nothing in it), each level's first 5 s and last 10 s
-// are rendered, and every 8th frame between.
+// are rendered, and every 8th frame between (every frame with
+// SKYGUARD_BENCH_EVERY_FRAME=1, as a player's window draws them: slower).
 TwentyFigures PlayTwenty(int w, int h, const int* frames) {
     Session session("");
     Screen::SetSize(w, h);
@@ -296,7 +312,8 @@ TwentyFigures PlayTwenty(int w, int h, const int* frames) {
         while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
                DesktopHost::Shared()->CloseDialog()) {
         }
-        const RenderPlan plan{frames ? frames[level - 1] : 0, 300, 600, 8};
+        const bool every = std::getenv("SKYGUARD_BENCH_EVERY_FRAME") != nullptr;
+        const RenderPlan plan{frames ? frames[level - 1] : 0, 300, 600, every ? 1 : 8};
         const PlayFigures f =
             Play(world, frames ? &r : nullptr, LevelManager::SceneName(level), plan);
         if (!f.ok) return t;
