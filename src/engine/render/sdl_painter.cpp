@@ -477,12 +477,11 @@ void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
         const auto& data = r.sprite ? r.sprite->GetData() : nullptr;
         if (!data || r.dst.w <= 0 || r.dst.h <= 0) continue;
         artScale_ = r.artScale > 0 ? r.artScale : artScale;
-        // The size it rests at, and the largest an animation takes it to
-        // (smaller sizes on the way are drawn from that one).
+        // The size it rests at; the largest an animation takes it to; and
+        // down to the smallest, a raster every octave, so that every size on
+        // the way has one near it.
         const Choice c = Choose(*data, r.dst);
         want(data, c.key, c.scale);
-        // Down to the smallest, a raster every octave, so that every size
-        // on the way has one near it.
         float size = std::max(1.0f, r.grow);
         const float least = std::min(1.0f, r.shrink);
         if (size > 1) {
