@@ -182,10 +182,16 @@ struct Run {
     int w = 1280, h = 720;
     bool render = true;
     SdlPainter::Path path = SdlPainter::Path::AsRenderer;
+    // The desktop host's simulated ads drawn over the game (on a phone the
+    // host shows its own; off, every ad request fails).
+    bool hostAds = true;
 };
 
 PlayFigures PlayScene20(Run run, const std::string& rasterCache) {
     Session session(rasterCache);
+    DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
+    host.fill = run.hostAds;
+    DesktopHost::Shared()->Configure(host);
     Screen::SetSize(run.w, run.h);
     World world;
     OffscreenRenderer r;
@@ -235,15 +241,16 @@ void Counters(benchmark::State& state, const PlayFigures& f, const PlayFigures& 
 void BM_Scene20PlayedRendered1280x720(benchmark::State& state) {
     const benchsupport::ScratchPrefs folder;  // the raster cache of both runs
     const std::string cache = (folder.dir / "raster-cache").string();
-    PlayFigures cold, warm, floor;
+    PlayFigures cold, warm, quiet, floor;
+    Run noAds;
+    noAds.hostAds = false;
     for (auto _ : state) {
-        if (!benchsupport::InChild(floor,
-                                   [&] {
-                                       return PlayScene20({1280, 720, false}, "");
-                                   }) ||
+        const Run headless{1280, 720, false};
+        if (!benchsupport::InChild(floor, [&] { return PlayScene20(headless, ""); }) ||
             !benchsupport::InChild(cold, [&] { return PlayScene20({}, cache); }) ||
-            !benchsupport::InChild(warm, [&] { return PlayScene20({}, cache); }) || !cold.ok ||
-            !warm.ok || !floor.ok) {
+            !benchsupport::InChild(warm, [&] { return PlayScene20({}, cache); }) ||
+            !benchsupport::InChild(quiet, [&] { return PlayScene20(noAds, cache); }) || !cold.ok ||
+            !warm.ok || !quiet.ok || !floor.ok) {
             state.SkipWithError("Scene_20 did not play");
             return;
         }
@@ -252,6 +259,11 @@ void BM_Scene20PlayedRendered1280x720(benchmark::State& state) {
     ReportRenderer("Scene_20 rendered 1280x720, cold raster cache", cold, 80, floor.peakRssMb);
     ReportFrames("Scene_20 rendered 1280x720, warm raster cache", warm);
     ReportRenderer("Scene_20 rendered 1280x720, warm raster cache", warm, 80, floor.peakRssMb);
+    const char* quietWhat =
+        "Scene_20 rendered 1280x720, warm, the desktop host's ads not drawn (a phone's host shows "
+        "its own)";
+    ReportFrames(quietWhat, quiet);
+    ReportRenderer(quietWhat, quiet, 80, floor.peakRssMb);
     Counters(state, warm, floor);
 }
 BENCHMARK(BM_Scene20PlayedRendered1280x720)->Iterations(1)->Unit(benchmark::kSecond);

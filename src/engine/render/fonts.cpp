@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <list>
 #include <memory>
 
 #include "platform/assets.h"
@@ -41,10 +41,15 @@ const std::string& FontPath() {
 }
 
 TTF_Font* AtSize(int pixelSize) {
-    static std::map<int, std::unique_ptr<TTF_Font, FontCloser>> fonts;
+    // The sizes open, the most recently used first: each costs some 400 kB
+    // (the face and its glyph cache), so only the last few stay open.
+    static std::list<std::pair<int, std::unique_ptr<TTF_Font, FontCloser>>> fonts;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    auto it = fonts.find(pixelSize);
-    if (it != fonts.end()) return it->second.get();
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
+        if (it->first == pixelSize) {
+            fonts.splice(fonts.begin(), fonts, it);
+            return fonts.front().second.get();
+        }
     if (FontPath().empty()) return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -57,7 +62,8 @@ TTF_Font* AtSize(int pixelSize) {
         told = true;
         return nullptr;
     }
-    fonts.emplace(pixelSize, std::unique_ptr<TTF_Font, FontCloser>(f));
+    fonts.emplace_front(pixelSize, std::unique_ptr<TTF_Font, FontCloser>(f));
+    while (fonts.size() > kOpenSizes) fonts.pop_back();
     return f;
 }
 }  // namespace Fonts

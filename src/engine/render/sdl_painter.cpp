@@ -1,13 +1,19 @@
 // Painter on SDL_Renderer.
 #include "engine/render/sdl_painter.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/render/fonts.h"
 #include "engine/render/sprite_data.h"
@@ -184,6 +190,17 @@ std::vector<Span> SpansOf(const SDL_Surface* s) {
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height, Path path)
     : renderer_(renderer) {
+#ifdef __GLIBC__
+    // Rasters of a megabyte and more (scenery, panels) come and go with
+    // scenes. Once such a block is freed glibc raises the size it maps on
+    // its own to that block's, and keeps the next ones in its heaps, where
+    // they stay resident after they are freed: a fixed threshold maps them
+    // and gives them back as they go (smaller blocks, drawn every frame,
+    // stay in the heaps).
+    static const bool kMapped = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)kMapped;
+#endif
+
     SDL_RendererInfo info;
     software_ = path == Path::AsRenderer && renderer_ &&
                 SDL_GetRendererInfo(renderer_, &info) == 0 &&
@@ -419,17 +436,54 @@ SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst
 void SdlPainter::MakeAll(std::vector<Job>& jobs) {
     if (jobs.empty()) return;
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::atomic<std::size_t> next{0};
+    if (workers == 1 || jobs.size() == 1) {
+        for (Job& j : jobs)
+            TextureFromRaster(j.data, j.key, j.scale, SpriteRaster::Rasterise(*j.data, j.scale));
+        return;
+    }
+    // Rasterised side by side; each becomes its texture on the drawing
+    // thread, in request order, as soon as it is made, and the workers keep
+    // at most a few rasters ahead: the pixels a scene's preparation holds at
+    // once are its textures and those few, not every raster of the scene.
+    std::mutex m;
+    std::condition_variable cv;
+    std::size_t next = 0, taken = 0;
+    std::vector<char> done(jobs.size(), 0);
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].raster = SpriteRaster::Rasterise(*jobs[i].data, jobs[i].scale);
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return next >= jobs.size() || next < taken + workers; });
+                if (next >= jobs.size()) return;
+                i = next++;
+            }
+            SDL_Surface* raster = SpriteRaster::Rasterise(*jobs[i].data, jobs[i].scale);
+            {
+                std::lock_guard lock(m);
+                jobs[i].raster = raster;
+                done[i] = 1;
+            }
+            cv.notify_all();
+        }
     };
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
-    work();
+    for (unsigned i = 0; i < workers && i < jobs.size(); ++i) threads.emplace_back(work);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SDL_Surface* raster = nullptr;
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return done[i] != 0; });
+            raster = std::exchange(jobs[i].raster, nullptr);
+        }
+        TextureFromRaster(jobs[i].data, jobs[i].key, jobs[i].scale, raster);
+        {
+            std::lock_guard lock(m);
+            ++taken;
+        }
+        cv.notify_all();
+    }
     for (std::thread& t : threads) t.join();
-    // Textures are made on the drawing thread, in request order.
-    for (Job& j : jobs) TextureFromRaster(j.data, j.key, j.scale, j.raster);
 }
 
 void SdlPainter::PrepareSprites(const std::vector<SpriteRequest>& requests) {

@@ -123,10 +123,10 @@ public:
     static constexpr std::size_t kMaxTexts = 256;
     // The budgets, in views' worth of ARGB pixels: sprite rasters, rotated
     // and tinted rasters (software only), text rasters. At 1920x1080 they
-    // come to 54 MB on a hardware renderer, 60 MB in software (a phone's
+    // come to 54 MB on a hardware renderer, 62 MB in software (a phone's
     // texture budget is 64 MB).
     static constexpr float kSpriteViews = 6;
-    static constexpr float kRotatedViews = 2;
+    static constexpr float kRotatedViews = 1;
     static constexpr float kTextViews = 0.5f;
     // Whatever the view, the budgets are at least these (a small view's
     // interface art and labels are not drawn smaller than their own size).
