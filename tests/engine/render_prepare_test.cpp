@@ -20,6 +20,20 @@ public:
 };
 const Registered<PpLooks> kPpLooks("PpLooks");
 
+// An overlay drawn over every scene that cannot list its art beforehand (as
+// the desktop host's simulated ads), when switched on.
+bool g_overlayOn = false;
+struct Overlay : EngineSystem, DrawLayer {
+    void Draw(World&, Painter& p) override {
+        if (!g_overlayOn) return;
+        p.DrawSprite(Sprite::Load("pp_look1"), {200, 20, 80, 80}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
+        p.DrawText("广告", {200, 110, 80, 30}, 20, {1, 1, 1, 1}, TextAlign::Center);
+    }
+    int DrawOrder() const override { return 900; }
+};
+const bool kOverlay =
+    (World::RegisterSystem(9600, [] { return std::make_unique<Overlay>(); }), true);
+
 const std::filesystem::path& PrepareAssets() {
     static const testsupport::TempDir folder("skyguard-prepare");
     static const std::filesystem::path dir = [] {
@@ -136,6 +150,20 @@ TEST_F(RenderPrepare, LooksAComponentSwitchesToAndAPopsSmallestSizesAreReady) {
     }
     EXPECT_NEAR(pop->transform->localScale.x, 1, 0.01f) << "the pop ran its course";
     EXPECT_EQ(SpriteRaster::Count(), ready) << "nothing was rasterised in play";
+}
+
+// What such an overlay drew is kept across scene loads: shown again in the
+// next scene, it is not made again.
+TEST_F(RenderPrepare, AnOverlaysArtIsKeptAcrossSceneLoads) {
+    ASSERT_TRUE(world.LoadSceneFromText("Level", kScene, "test"));
+    g_overlayOn = true;
+    offscreen.Render(world);
+    const long long sprites = SpriteRaster::Count(), texts = P().TextRasterCount();
+    ASSERT_TRUE(world.LoadSceneFromText("Again", kScene, "test"));
+    offscreen.Render(world);
+    g_overlayOn = false;
+    EXPECT_EQ(SpriteRaster::Count(), sprites);
+    EXPECT_EQ(P().TextRasterCount(), texts);
 }
 
 TEST_F(RenderPrepare, ASizeATweenPassesThroughMakesNoRasterUntilItHolds) {

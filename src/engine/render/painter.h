@@ -68,6 +68,9 @@ public:
     // the scene's first frame and may let go of what the scene cannot draw.
     virtual void PrepareScene(const std::vector<SpriteRequest>& /*sprites*/,
                               const std::vector<TextRequest>& /*texts*/) {}
+    // While on, what is drawn is kept across scene loads (the art of a draw
+    // layer that cannot list it beforehand), within the caches' budgets.
+    virtual void KeepDrawnArt(bool /*on*/) {}
     // Stands while the painter lives: others that keep a painter hold its
     // weak form, so that they see when it is gone.
     [[nodiscard]] std::weak_ptr<const char> Lifetime() const { return lifetime_; }
@@ -87,5 +90,8 @@ public:
     virtual void CollectArt(World& /*world*/, Painter& /*painter*/,
                             std::vector<Painter::SpriteRequest>& /*sprites*/,
                             std::vector<Painter::TextRequest>& /*texts*/) {}
+    // Whether CollectArt lists all the layer can draw; the art of one that
+    // does not is kept across scene loads once drawn.
+    [[nodiscard]] virtual bool ListsItsArt() const { return false; }
     [[nodiscard]] virtual int DrawOrder() const { return 0; }
 };

@@ -398,6 +398,7 @@ SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst
         if (!t) return nullptr;
         t->lastUse = useClock_;
         t->lastFrame = frame_;
+        t->kept = t->kept || keepDrawn_;
         return t->tex ? t : nullptr;
     };
     auto cached = [this](const RasterKey& k) -> SpriteTex* {
@@ -557,7 +558,7 @@ void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
     // What the new scene cannot draw goes, and with it what was made from it.
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         auto next = std::next(it);
-        if (!it->second.scene) DropSprite(it);
+        if (!it->second.scene && !it->second.kept) DropSprite(it);
         it = next;
     }
     sizeWishes_.clear();
@@ -578,7 +579,7 @@ void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
     }
     for (auto it = textOrder_.begin(); it != textOrder_.end();) {
         auto next = std::next(it);
-        if (!keep.count(it->key)) DropText(it);
+        if (!keep.count(it->key) && !it->kept) DropText(it);
         it = next;
     }
     std::vector<int> unused;
@@ -1114,6 +1115,7 @@ SdlPainter::TextTex* SdlPainter::CachedText(const std::string& utf8, int px, Col
     if (it == texts_.end()) return nullptr;
     textOrder_.splice(textOrder_.begin(), textOrder_, it->second);
     it->second->lastFrame = frame_;
+    it->second->kept = it->second->kept || keepDrawn_;
     return &*it->second;
 }
 
@@ -1126,6 +1128,7 @@ SdlPainter::TextTex* SdlPainter::TextTexture(const std::string& utf8, int px, Co
     t.px = px;
     t.color = {color.r, color.g, color.b, 1};
     t.lastFrame = frame_;
+    t.kept = keepDrawn_;
     if (TTF_Font* font = Fonts::AtSize(px)) {
         const SDL_Color fg{ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), 255};
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), fg)) {

@@ -63,6 +63,7 @@ public:
     void PrepareSprites(const std::vector<SpriteRequest>& requests) override;
     void PrepareScene(const std::vector<SpriteRequest>& sprites,
                       const std::vector<TextRequest>& texts) override;
+    void KeepDrawnArt(bool on) override { keepDrawn_ = on; }
     void DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec2 pivot, Color tint,
                     bool flipX = false, bool flipY = false) override;
     void DrawSpriteFilled(const Sprite& sprite, RectF dst, float fill, Color tint) override;
@@ -170,6 +171,7 @@ private:
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;  // the frame that drew it last
         bool scene = false;           // the loaded scene can draw it
+        bool kept = false;            // drawn by a layer that lists no art: kept across loads
     };
     // A raster made from a sprite raster: turned to an angle step, or with a
     // steady tint multiplied in (angleStep -1).
@@ -201,6 +203,7 @@ private:
         int w = 0, h = 0;
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
+        bool kept = false;  // drawn by a layer that lists no art: kept across loads
     };
     // The glyphs of one font size on one texture (white, tinted as drawn),
     // for labels whose text keeps changing (a score, a count of stars):
@@ -305,6 +308,7 @@ private:
     std::uint64_t useClock_ = 0;
     std::uint64_t frame_ = 0;
     bool clipped_ = false;
+    bool keepDrawn_ = false;
     bool clearPending_ = false;
     Color clearColor_;
     FrameStats lastFrame_, totals_, totalsAtFrameEnd_;

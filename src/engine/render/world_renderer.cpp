@@ -235,5 +235,10 @@ void RenderWorld(World& world, Painter& painter) {
         painter.Clear({0, 0, 0, 1});
     }
     if (order)
-        for (DrawLayer* l : order->Of(world)) l->Draw(world, painter);
+        for (DrawLayer* l : order->Of(world)) {
+            const bool keep = !l->ListsItsArt();
+            if (keep) painter.KeepDrawnArt(true);
+            l->Draw(world, painter);
+            if (keep) painter.KeepDrawnArt(false);
+        }
 }

@@ -24,6 +24,7 @@ public:
     // the size they are laid out at.
     void CollectArt(World& world, Painter& painter, std::vector<Painter::SpriteRequest>& sprites,
                     std::vector<Painter::TextRequest>& texts) override;
+    [[nodiscard]] bool ListsItsArt() const override { return true; }
     [[nodiscard]] int DrawOrder() const override { return 0; }
 
     void AddCanvas(Canvas* c);
