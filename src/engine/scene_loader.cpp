@@ -19,6 +19,7 @@
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/assets.h"
 #include "platform/field_json.h"
@@ -450,9 +451,9 @@ bool World::LoadSceneFromText(const std::string& name, const std::string& text, 
         return false;
     }
     UnloadScene();
+    previousSceneName_ = std::exchange(sceneName_, name);
     for (GameObject* r : loader.Roots()) MakeLive(r);
     for (GameObject* r : loader.Roots()) ActivateTree(r);
-    sceneName_ = name;
     lastSceneError_.clear();
     Log::Info("scene \"" + name + "\" loaded");
     auto listeners = sceneLoadedListeners_;

@@ -79,7 +79,11 @@ public:
     bool LoadSceneNow(const std::string& name);
     // Builds a scene from JSON text; `origin` names it in error messages.
     bool LoadSceneFromText(const std::string& name, const std::string& text, const std::string& origin);
+    // The scene loaded last; while a new scene's objects wake, already its name.
     [[nodiscard]] const std::string& ActiveSceneName() const { return sceneName_; }
+    // The scene that was active before it (empty until a second scene is loaded):
+    // where the active scene was opened from.
+    [[nodiscard]] const std::string& PreviousSceneName() const { return previousSceneName_; }
     int AddSceneLoadedListener(std::function<void(const std::string&)> fn);
     void RemoveSceneLoadedListener(int id);
     [[nodiscard]] const std::string& LastSceneError() const { return lastSceneError_; }
@@ -209,6 +213,7 @@ private:
     RoutineEntry* runningRoutine_ = nullptr;
     std::optional<std::string> pendingScene_;
     std::string sceneName_;
+    std::string previousSceneName_;
     std::string lastSceneError_;
     FrameTiming timing_;
     HostMessageQueue hostMessages_;
