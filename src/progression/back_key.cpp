@@ -5,11 +5,13 @@
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "progression/scene_link.h"
 
 void BackKey::Describe(Fields<BackKey>& f) {
     f("panels", &BackKey::panels);
     f("backButton", &BackKey::backButton);
     f("backScene", &BackKey::backScene);
+    f("returnTo", &BackKey::returnTo);
 }
 
 void BackKey::Update() {
@@ -24,8 +26,8 @@ void BackKey::Back() {
         }
     }
     if (backButton && backButton->Click()) return;
-    if (!backScene.empty()) {
-        GetWorld().LoadScene(backScene);
+    if (const std::string scene = WayBack(GetWorld(), backScene, returnTo); !scene.empty()) {
+        GetWorld().LoadScene(scene);
     } else if (AdsMgr::ins) {
         AdsMgr::ins->Quit();
     } else {

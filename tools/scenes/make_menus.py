@@ -72,6 +72,19 @@ def round_button(name, icon, caption, anchor, pos, extra=None, wired=None, child
                kids + (children or []))
 
 
+def shop_button(path, pos, extra=()):
+    """The shop's entry button at `path`: its notice badge pops up and pulses while the coins cover a
+    random unlock (the animator "shop_notice", run by ShopButton)."""
+    notice = obj("Notice", None, [at(C, [34, 34], [40, 40]), img("ui_notice_badge", raycastTarget=False)],
+                 scale=[0, 0, 1])
+    return round_button(path.rsplit("/", 1)[-1], "ui_icon_shop", "商店", [0, 1], pos, face="ui_round_orange",
+                        wired=calls(path, "ShopButton", "OpenShop"),
+                        extra=[{"type": "ShopButton", "noticeAnimation": path},
+                               {"type": "Animator", "controller": "shop_notice", "enabled": False,
+                                "restoreOnDisable": True}] + list(extra),
+                        children=[notice])
+
+
 def ribbon(t, width=560):
     return obj("Title", None, [at([0.5, 1], [0, -18], [width, 120]), img("ui_banner")], [
         obj("Text", None, [rect([0, 0], [1, 1], C, [0, 10], [0, 0]), text(t, 52)])])
@@ -241,6 +254,8 @@ def garage():
                             wired=calls("UIController", "UIController", "Rate"), face="ui_round_orange")
     more = round_button("MoreButton", "ui_icon_more", "更多游戏", [0, 1], [70, -354],
                         wired=calls("UIController", "UIController", "ShowAds"))
+    # The way into the skin shop, whose back button and back key lead back here.
+    shop = shop_button("Garage/Canvas/ShopButton", [196, -210], extra=[{"type": "SceneLink", "scene": "Shop"}])
     rate = rate_dialog()
     return {"objects": scenery(-3.4) + [
         obj("GameManager", None, [dict({"type": "GameManager", "scoreText": "Garage/Canvas/Stars/Text",
@@ -248,7 +263,8 @@ def garage():
         obj("Garage", None, [{"type": "Garage", "rewardStarsText": "Garage/Canvas/RewardButton/Text",
                               "starsText": "Garage/Canvas/Stars/Text",
                               "messageText": "Garage/Canvas/Message"}], [
-            canvas("Canvas", [ribbon("车库", 420), back, rate_btn, more, stars, upgrades, message, reward, go, rate])]),
+            canvas("Canvas", [ribbon("车库", 420), back, rate_btn, more, shop, stars, upgrades, message, reward, go,
+                              rate])]),
         obj("UIController", None, [{"type": "UIController"}]),
     ] + services("MainMenu", ["Garage/Canvas/RatePrompt/Content"])}
 

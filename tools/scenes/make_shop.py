@@ -14,7 +14,7 @@ import json
 import os
 
 from make_level import C, WHITE, img, obj, rect, sr, text, t, TURRET, MUZZLE_X
-from make_menus import BROWN, at, button, calls, canvas, full, label, ribbon, round_button, scenery
+from make_menus import BROWN, at, button, calls, canvas, full, label, ribbon, round_button, scenery, shop_button
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
@@ -124,23 +124,18 @@ def shop():
                                 {"type": "GlobalCoin", "coinText": f"{HUD}/Coins/Text"}], [
         obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_coin_icon")]),
         obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("0", 30, WHITE, 0)])])
-    notice = obj("Notice", None, [at(C, [34, 34], [40, 40]), img("ui_notice_badge", raycastTarget=False)],
-                 scale=[0, 0, 1])
-    entry = round_button("ShopButton", "ui_icon_shop", "商店", [0, 1], [70, -210], face="ui_round_orange",
-                         wired=calls("HUD/Canvas/ShopButton", "ShopButton", "OpenShop"),
-                         extra=[{"type": "ShopButton", "noticeAnimation": f"{HUD}/ShopButton"},
-                                {"type": "Animator", "controller": "shop_notice", "enabled": False,
-                                 "restoreOnDisable": True}],
-                         children=[notice])
+    entry = shop_button(f"{HUD}/ShopButton", [70, -210])
+    # Opened from the garage, the shop leads back there; opened any other way, to the start screen.
     back = round_button("BackButton", "ui_icon_back", None, [0, 1], [70, -66],
-                        extra=[{"type": "SceneLink", "scene": "MainMenu"}])
+                        extra=[{"type": "SceneLink", "scene": "MainMenu", "returnTo": ["Garage"]}])
     hud = obj("HUD", None, [], [canvas("Canvas", [back, entry, coins, level_bar()], order=11)])
 
     # The preview stands where the garage's tank stands, on the ground at the left.
     y = round(-2.71 + 0.3 * (PREVIEW_SCALE - 1), 3)
     preview = obj("Preview", [-3.6, y, 0], None, [model(skin) for skin, _ in SKINS], scale=[PREVIEW_SCALE] * 2 + [1])
     return {"objects": scenery(None) + [preview, screen, hud,
-                                        obj("BackKey", None, [{"type": "BackKey", "backScene": "MainMenu"}])]}
+                                        obj("BackKey", None, [{"type": "BackKey", "backScene": "MainMenu",
+                                                               "returnTo": ["Garage"]}])]}
 
 
 def notice_anim():
