@@ -117,4 +117,122 @@ TEST_F(ShopInGame, TheGaragesShopButtonShowsTheNoticeWhileAnUnlockIsAffordable) 
     EXPECT_FALSE(notice->Enabled());
 }
 
+// ---------------------------------------------------------------- the livery
+
+const std::vector<std::string> kSkins = {"Default",  "DJ",          "Lee",
+                                         "Police",   "FireFighter", "FootballPlayer",
+                                         "Gardener", "Nurse",       "Worker"};
+
+std::string CellOf(const std::string& skin) {
+    for (std::size_t i = 0; i < kSkins.size(); ++i)
+        if (kSkins[i] == skin) return "Shop/Canvas/Skins/Cell" + std::to_string(i + 1);
+    return "<no cell for " + skin + ">";
+}
+
+// The art the tank's body, turret and barrel show for a skin.
+std::vector<std::string> ArtOf(const std::string& skin) {
+    if (skin == "Default") return {"tank_body", "tank_turret", "tank_barrel"};
+    return {"players/" + skin + "_body", "players/" + skin + "_turret",
+            "players/" + skin + "_barrel"};
+}
+
+class TankLiveryTest : public ShopInGame {
+protected:
+    std::vector<std::string> Art() {
+        return {SpriteAt(kBody), SpriteAt(kTurret), SpriteAt(kBarrel)};
+    }
+    std::vector<Vec2> Sizes() { return {SizeAt(kBody), SizeAt(kTurret), SizeAt(kBarrel)}; }
+    // Every field of every component of the tank, but the art of its three dressed parts: what
+    // the tank is besides its look.
+    Json Build() {
+        Json out = Json::object();
+        std::function<void(Transform*)> walk = [&](Transform* t) {
+            const std::string path = t->Path();
+            const bool dressed = path == kBody || path == kTurret || path == kBarrel;
+            const auto& components = t->gameObject->Components();
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                const Component& c = *components[i];
+                const ComponentInfo* info = ComponentRegistry::Get().Find(typeid(c));
+                if (!info || info->name == "TankLivery") continue;
+                for (const FieldInfo& f : info->fields) {
+                    if (dressed && info->name == "SpriteRenderer" &&
+                        (f.name == "sprite" || f.name == "size"))
+                        continue;
+                    if (auto v = WriteField(c, f.name))
+                        out[path + ": " + std::to_string(i) + " " + info->name + "." + f.name] = *v;
+                }
+            }
+            for (Transform* child : t->Children()) walk(child);
+        };
+        walk(At("Player")->transform);
+        return out;
+    }
+};
+
+// Three liveries bought in the shop and the default one, each selected by a
+// click on its cell: Scene_1's tank wears the skin's art, at the size of the
+// tank's own parts, and is otherwise the level's tank.
+TEST_F(TankLiveryTest, TheTankWearsTheLiverySelectedInTheShop) {
+    Load("Scene_1");
+    const std::vector<Vec2> ownSizes = Sizes();
+    const Json ownBuild = Build();
+    ASSERT_FALSE(ownBuild.empty());
+
+    Enter("Shop");
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(Click("Shop/Canvas/CoinButton"));
+    std::vector<std::string> skins;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Click("Shop/Canvas/UnlockButton"));
+        skins.push_back(ShopManager::Instance()->CurrentSkin());
+    }
+    skins.push_back("Default");
+    for (const std::string& skin : skins) {
+        SCOPED_TRACE(skin);
+        Enter("Shop");
+        ASSERT_TRUE(Click(CellOf(skin)));
+        ASSERT_EQ(ShopManager::Instance()->CurrentSkin(), skin);
+        Load("Scene_1");
+        EXPECT_EQ(Art(), ArtOf(skin));
+        EXPECT_EQ(Sizes(), ownSizes) << "the liveries' art is the size of the tank's own";
+        EXPECT_EQ(Build(), ownBuild);
+    }
+}
+
+// A player who never opened the shop has the army green tank, and nothing is
+// saved for it.
+TEST_F(TankLiveryTest, WithoutAShopRecordTheTankKeepsItsOwnLook) {
+    Load("Scene_1");
+    EXPECT_EQ(Art(), ArtOf("Default"));
+    EXPECT_FALSE(PrefsStore::HasKey(ShopManager::SAVE_NAME));
+    EXPECT_FALSE(ShopManager::Existing());
+}
+
+// A record that selects a skin the shop does not own, or one without a
+// model, leaves the tank in its own look, with a line that says why.
+TEST_F(TankLiveryTest, ASkinThatCannotBeWornLeavesTheOwnLook) {
+    struct Case {
+        const char* owned;
+        const char* selected;
+        const char* line;
+        LogLevel level;
+    } cases[] = {
+        {R"("Default")", "Nurse", "the selected skin \"Nurse\" is not owned", LogLevel::Warning},
+        {R"("Default","Ghost")", "Ghost", "template \"Players/Ghost\" not loaded", LogLevel::Error},
+        {R"("Default","../Boss")", "../Boss", "not a valid asset path", LogLevel::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        // A new run, as the shop's record is read once per run.
+        World run;
+        Select(c.owned, c.selected);
+        ASSERT_TRUE(run.LoadSceneNow("Scene_1"));
+        auto sprite = [&](const char* path) {
+            return run.FindByPath(path)->GetComponent<SpriteRenderer>()->sprite.Path();
+        };
+        EXPECT_EQ(sprite(kBody), "tank_body");
+        EXPECT_EQ(sprite(kTurret), "tank_turret");
+        EXPECT_TRUE(log.Contains(c.line, c.level));
+    }
+}
+
 }  // namespace shop_in_game_test

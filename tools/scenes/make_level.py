@@ -134,9 +134,12 @@ def player():
               [obj("Bar", [0, 0, 0], [sr("health_bar_fill", 21, size=t(1.16, 0.12))])])
     # Wheels resting on the ground's top at y = -3.2.
     y = round(-3.2 + (0.28 - WHEEL_Y) * TANK + 0.01, 4)
+    # The livery selected in the skin shop dresses the body, turret and barrel (their art only).
+    livery = {"type": "TankLivery", "body": "Player/Tank-Body", "turret": TURRET_PATH,
+              "barrel": f"{TURRET_PATH}/Barrel"}
     return obj("Player", [0, y, 0], [{
         "type": "PlayerController", "speed": 3, "aimSpeed": 8, "motorSpeed": 450, "motorBaseSpeed": 400,
-        "gun": "Player/Tank-Body/Turret", "explosion": "template:Explosion"}],
+        "gun": "Player/Tank-Body/Turret", "explosion": "template:Explosion"}, livery],
         [body] + wheels + [bar], tag="Player")
 
 
