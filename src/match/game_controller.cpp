@@ -10,6 +10,7 @@
 #include "platform/world.h"
 #include "player/player_controller.h"
 #include "player/wheel_control.h"
+#include "shop/profile.h"
 
 namespace {
 constexpr const char* kLayers[] = {"Background/Back", "Background/Mid", "Background/Front"};
@@ -178,6 +179,8 @@ void GameController::EndGame(bool win) {
         if (level == thisLevel) {
             level += 1;
             PrefsStore::SetInt(PrefsKeys::kLevel, level);
+            // The player profile's level follows; a profile not made yet follows when it is.
+            if (Profile* profile = Profile::Existing()) profile->FollowProgress();
         }
     } else {
         SetLabel(BannerLabel(alert.get()), "你输了");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/level_scenes.h"
 #include "foundation/prefs_keys.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -10,6 +11,7 @@
 
 void Profile::Awake() {
     LoadData();
+    FollowProgress();
 }
 
 void Profile::LoadData() {
@@ -28,6 +30,19 @@ void Profile::LoadData() {
 
 void Profile::SaveData() {
     PrefsStore::SetString(SAVE_NAME, JsonRecord::Write(data));
+}
+
+std::int32_t Profile::LevelForProgress(std::int32_t unlockedLevel) {
+    return std::clamp(unlockedLevel, 1, std::max(1, LevelScenes::Count()));
+}
+
+void Profile::FollowProgress() {
+    const std::int32_t level =
+        LevelForProgress(PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, PrefsKeys::kLevelDefault));
+    if (level <= data.level) return;
+    data.level = level;
+    SaveData();
+    needSave = false;
 }
 
 void Profile::Update() {

@@ -235,4 +235,105 @@ TEST_F(TankLiveryTest, ASkinThatCannotBeWornLeavesTheOwnLook) {
     }
 }
 
+// ---------------------------------------------------------- the profile level
+
+// Made, the profile catches up with the saved "level": the highest unlocked
+// level, at most the last level there is; a higher profile level stays, and a
+// rise is saved at once.
+TEST_F(ShopInGame, TheProfileIsMadeAtTheUnlockedLevel) {
+    struct Case {
+        int saved;    // "level"; 0: absent
+        int profile;  // the profile level of "user.dat"; 0: no record
+        int level;    // the profile level once made
+        bool written;
+    } cases[] = {
+        {0, 0, 1, false}, {1, 0, 1, false},  {5, 0, 5, true},    {5, 3, 5, true},
+        {5, 9, 9, false}, {21, 0, 20, true}, {999, 4, 20, true}, {-3, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.saved << ", profile " << c.profile);
+        World run;
+        PrefsStore::DeleteAll();
+        if (c.saved) PrefsStore::SetInt("level", c.saved);
+        if (c.profile) {
+            UserData rec;
+            rec.level = c.profile;
+            PrefsStore::SetString("user.dat", JsonRecord::Write(rec));
+        }
+        ASSERT_TRUE(Profile::Instance());
+        EXPECT_EQ(Profile::Instance()->Level(), c.level);
+        EXPECT_EQ(SavedProfileLevel(), c.written ? c.level : c.profile);
+        EXPECT_FALSE(Profile::Instance()->needSave);
+    }
+}
+
+// A win of the highest unlocked level raises the profile with it, saved
+// before the next frame; a loss or a win of an earlier level does not.
+TEST_F(ShopInGame, AWinThatUnlocksALevelRaisesTheProfile) {
+    struct Case {
+        const char* scene;
+        int saved;  // "level" before
+        bool win;
+        int profile;  // after
+    } cases[] = {
+        {"Scene_1", 1, true, 2}, {"Scene_1", 1, false, 1},   {"Scene_3", 3, true, 4},
+        {"Scene_2", 3, true, 3}, {"Scene_20", 20, true, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scene << " at level " << c.saved);
+        World run;
+        PrefsStore::DeleteAll();
+        PrefsStore::SetInt("level", c.saved);
+        ASSERT_EQ(Profile::Instance()->Level(), c.saved);
+        ASSERT_TRUE(run.LoadSceneNow(c.scene));
+        run.FindByPath("GameController")->GetComponent<GameController>()->EndGame(c.win);
+        EXPECT_EQ(Profile::Instance()->Level(), c.profile);
+        EXPECT_EQ(SavedProfileLevel(), c.profile > 1 ? c.profile : 0) << "saved before any frame";
+    }
+}
+
+// With no profile made yet (a level opened directly), the win saves only
+// "level"; the profile takes it up as soon as it is made.
+TEST_F(ShopInGame, AProfileMadeAfterTheWinTakesItUp) {
+    Enter("Scene_1");
+    Get<GameController>("GameController")->EndGame(true);
+    EXPECT_EQ(PrefsStore::GetInt("level"), 2);
+    EXPECT_FALSE(Profile::Existing());
+    EXPECT_FALSE(PrefsStore::HasKey("user.dat"));
+    ASSERT_TRUE(Click(kNext));
+    ASSERT_TRUE(Reach("Garage"));
+    ASSERT_TRUE(Profile::Existing()) << "the rating prompt asks for it";
+    EXPECT_EQ(Profile::Instance()->Level(), 2);
+    EXPECT_EQ(SavedProfileLevel(), 2);
+}
+
+// From a fresh data folder: the start screen, the garage, and level after
+// level won and back to the garage. The profile level rises with every win,
+// the rating prompt comes in the garage once it reaches 8 (after the seventh
+// win) and no more after the eighth.
+TEST_F(ShopInGame, WinsRaiseTheProfileToTheRatingPrompt) {
+    Enter("MainMenu");
+    ASSERT_TRUE(Click("MainMenu/Canvas/StartButton"));
+    Seconds(4.5f);
+    ASSERT_EQ(world.ActiveSceneName(), "Garage");
+    EXPECT_FALSE(At(kPrompt)->ActiveSelf());
+    for (int won = 1; won <= 8; ++won) {
+        SCOPED_TRACE(testing::Message() << "win " << won);
+        ASSERT_TRUE(Click("Garage/Canvas/GoButton"));
+        if (won > 1) {
+            ASSERT_TRUE(Reach("Level"));
+            Frames(1);
+            ASSERT_TRUE(Click("LevelManager/Canvas/List/Content/Level" + std::to_string(won)));
+        }
+        ASSERT_TRUE(Reach("Scene_" + std::to_string(won)));
+        Frames(1);
+        WinAndGoBack();
+        Frames(1);
+        EXPECT_EQ(PrefsStore::GetInt("level"), won + 1);
+        EXPECT_EQ(Profile::Instance()->Level(), won + 1);
+        EXPECT_EQ(SavedProfileLevel(), won + 1);
+        EXPECT_EQ(At(kPrompt)->ActiveSelf(), won + 1 == 8);
+    }
+}
+
 }  // namespace shop_in_game_test
