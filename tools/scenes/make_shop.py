@@ -62,19 +62,20 @@ def cell(i, skin, caption):
     col, row = i % 3, i // 3
     path = f"{SHOP}/Skins/Cell{i + 1}"
     return obj(f"Cell{i + 1}", None, [
-        at(C, [-182 + 182 * col, 82 - 120 * row], CELL), img("ui_cell_bg"), dict({"type": "Button"},
+        at(C, [-182 + 182 * col, 84 - 124 * row], CELL), img("ui_cell_bg"), dict({"type": "Button"},
                                                                                   **calls(path, "ShopItemView", "OnClick")),
         {"type": "ButtonSound"},
         {"type": "ShopItemView", "ownedObject": f"{path}/Owned", "lockedObject": f"{path}/Locked",
          "selectedObject": f"{path}/Selected", "icon": f"{path}/Icon"}], [
-        obj("Icon", None, [at(C, [0, 16], [112, 70]), img(None, raycastTarget=False)]),
+        obj("Icon", None, [at(C, [0, 14], [106, 66]), img(None, raycastTarget=False)]),
         obj("Name", None, [at([0.5, 0], [0, 25], [160, 28], C), text(caption, 23, BROWN)]),
         obj("Locked", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img("ui_cell_locked", raycastTarget=False)], [
             obj("Lock", None, [at(C, [0, 16], [46, 46]), img("ui_lock", raycastTarget=False)])]),
         obj("Owned", None, [at([1, 1], [-8, -8], [36, 36], [1, 1]), img("ui_check_badge", raycastTarget=False)]),
         obj("Selected", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img("ui_cell_selected", raycastTarget=False)], [
-            obj("Tag", None, [at([0, 1], [6, -6], [78, 28], [0, 1]), img("ui_tag_orange", raycastTarget=False),
-                              text("使用中", 18)])]),
+            # The tag hangs on the card's top edge, above the picture, in the gap between the rows.
+            obj("Tag", None, [at([0, 1], [8, 0], [72, 22], [0, 0.3]), img("ui_tag_orange", raycastTarget=False),
+                              text("使用中", 16)])]),
     ])
 
 
