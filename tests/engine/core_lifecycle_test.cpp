@@ -215,6 +215,57 @@ TEST_F(CoreLifecycle, FrameStagesRunInDocumentedOrder) {
                        "Victim:OnDestroy", "stage:SceneUnloaded", "loaded test_empty"}));
 }
 
+// A held world stands still: its frames deliver host messages and run the
+// platform events, and the scene load a message asks for, but nothing
+// starts, steps, updates, resumes or is called, and game time stands while
+// real time runs. Let go, it carries on where it stood.
+TEST_F(CoreLifecycle, AHeldWorldStandsStillButHearsTheHost) {
+    auto* sys = world.GetSystem<RecordingSystem>();
+    ASSERT_NE(sys, nullptr);
+    TestRecorder* r = Spawn("Main");
+    world.DontDestroyOnLoad(r->gameObject);
+    r->OnHostMessage("ping", [&](const std::string& text) {
+        Events().push_back("host message " + text);
+        if (text == "load") world.LoadScene("test_empty");
+    });
+    struct Once {
+        static Routine Run() {
+            co_await NextFrame();
+            Events().push_back("routine");
+        }
+    };
+    r->StartRoutine(Once::Run());
+    r->Invoke([] { Events().push_back("scheduled call"); }, 0);
+    world.AddSceneLoadedListener([](const std::string& n) { Events().push_back("loaded " + n); });
+    int holder = 0, other = 0;
+    world.Hold(&holder);
+    world.Hold(&holder);
+    world.Hold(&other);
+    world.HostMessages().Post("Main", "ping", "load");
+    coretest::ClearEvents();
+    sys->recording = true;
+    HeadlessDriver driver(world, 0.02f);
+    for (int i = 0; i < 3; ++i) driver.Step();
+    EXPECT_EQ(Events(),
+              (Strings{"host message load", "stage:PlatformEvents", "stage:SceneUnloaded",
+                       "loaded test_empty", "stage:PlatformEvents", "stage:PlatformEvents"}));
+    EXPECT_EQ(world.Timing().time, 0);
+    EXPECT_NEAR(world.Timing().unscaledTime, 0.06, 1e-6);
+    EXPECT_EQ(world.Timing().frameCount, 3);
+
+    world.ReleaseHold(&holder);
+    EXPECT_TRUE(world.Held()) << "the other holder still holds it";
+    world.ReleaseHold(&other);
+    EXPECT_FALSE(world.Held());
+    coretest::ClearEvents();
+    driver.Step();
+    sys->recording = false;
+    EXPECT_EQ(Events(), (Strings{"stage:PlatformEvents", "stage:PointerEvents", "Main:Start",
+                                 "Main:FixedUpdate", "stage:PhysicsStep", "Main:Update", "routine",
+                                 "scheduled call", "stage:LateFrame"}));
+    EXPECT_NEAR(world.Timing().time, 0.02, 1e-6);
+}
+
 // ---------------------------------------------------------------- removal
 
 TEST_F(CoreLifecycle, DestroyTakesEffectAtEndOfFrame) {
