@@ -44,11 +44,11 @@ public:
         }
     }
 
-    // A full-screen ad or a dialog covers the game: the presses that reached
-    // the game's widgets underneath lead to no click.
+    // A full-screen ad or a dialog covers the game and takes its pointers:
+    // the game's widgets let go of them, and a press underneath clicks nothing.
     void PointerEvents(World& world) override {
         if (!DesktopHost::Shared()->Modal()) return;
-        if (auto* ui = world.GetSystem<UiSystem>()) ui->ClearCaptures();
+        if (auto* ui = world.GetSystem<UiSystem>()) ui->CancelCaptures();
     }
 
     void LateFrame(World&, float, float unscaledDt) override { DesktopHost::Shared()->Advance(unscaledDt); }
