@@ -95,6 +95,7 @@ std::shared_ptr<JavaRef> DesktopHost::Make(Target t, std::string text) {
 void DesktopHost::Reset() {
     calls_.clear();
     screenAd_ = {};
+    HoldCurrentGame();
     banner_ = {};
     patch_ = {};
     dialog_ = {};
@@ -170,13 +171,35 @@ void DesktopHost::Send(const char* method, const char* type, int param, const ch
 
 // ------------------------------------------------------------- screen state
 
+void DesktopHost::HoldGame(World& world) const {
+    if (screenAd_.kind != AdKind::None)
+        world.Hold(this);
+    else
+        world.ReleaseHold(this);
+}
+
+// At once, so that the frame after the one that asked for the ad is held
+// already; the overlay's frames keep the hold in step with the running world.
+void DesktopHost::HoldCurrentGame() const {
+    if (World* w = World::Current()) HoldGame(*w);
+}
+
 void DesktopHost::ShowScreenAd(AdKind kind, int param) {
     const char* type = AdTypeName(kind);
-    if (!settings_.fill) return Send("onAdFailed", type, param, "no fill");
+    if (settings_.ads == Ads::NoFill) return Send("onAdFailed", type, param, "no fill");
+    if (settings_.ads == Ads::Quiet) {
+        // Nothing is shown; a rewarded video counts as watched.
+        if (kind == AdKind::Reward) {
+            ShowToastText(kQuietRewardToast);
+            Send("onAdComplete", type, param, "not shown: counted as watched");
+        }
+        return Send("onAdClose", type, param, "not shown");
+    }
     if (screenAd_.kind != AdKind::None) return Send("onAdFailed", type, param, "another ad is on screen");
     screenAd_ = {kind, param, 0, 0};
     if (kind == AdKind::Reward || kind == AdKind::FullVideo) screenAd_.length = std::max(0.0f, settings_.videoSeconds);
     if (kind == AdKind::Splash) screenAd_.length = std::max(0.0f, settings_.splashSeconds);
+    HoldCurrentGame();
     Send("onAdShow", type, param, "show");
 }
 
@@ -184,6 +207,7 @@ bool DesktopHost::FinishAd() {
     if (screenAd_.kind == AdKind::None) return false;
     const ScreenAd ad = screenAd_;
     screenAd_ = {};
+    HoldCurrentGame();
     if (ad.kind == AdKind::Reward || ad.kind == AdKind::FullVideo)
         Send("onAdComplete", AdTypeName(ad.kind), ad.param, "complete");
     Send("onAdClose", AdTypeName(ad.kind), ad.param, "close");
@@ -194,6 +218,7 @@ bool DesktopHost::CloseAd() {
     if (screenAd_.kind == AdKind::None) return false;
     const ScreenAd ad = screenAd_;
     screenAd_ = {};
+    HoldCurrentGame();
     Send("onAdClose", AdTypeName(ad.kind), ad.param, ad.length > 0 ? "closed early" : "close");
     return true;
 }
@@ -332,18 +357,18 @@ JavaResult DesktopHost::OnActivity(const std::string& method, const JavaArgs& ar
                    method == "showMultipleNativeInterstitialAd") {
             ShowScreenAd(AdKind::Interstitial, p);
         } else if (method == "showBanner" || method == "showNativeBanner") {
-            if (!settings_.fill) {
+            if (settings_.ads == Ads::NoFill) {
                 Send("onAdFailed", "banner", p, "no fill");
-            } else {
+            } else if (settings_.ads == Ads::Live) {
                 banner_ = {true, method == "showNativeBanner", p};
                 Send("onAdShow", "banner", p, "show");
             }
         } else if (method == "closeBanner" || method == "closeNativeBanner") {
             banner_.shown = false;
         } else if (method == "showNativePatch") {
-            if (!settings_.fill) {
+            if (settings_.ads == Ads::NoFill) {
                 Send("onAdFailed", "patch", p, "no fill");
-            } else {
+            } else if (settings_.ads == Ads::Live) {
                 patch_ = {true, p};
                 Send("onAdShow", "patch", p, "show");
             }

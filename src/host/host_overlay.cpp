@@ -1,6 +1,7 @@
 // The desktop host's overlays: simulated ads, toasts and the privacy dialog,
 // drawn over the game (after the interface) and clicked with the pointer.
-// They run on real time, as the host's own screens do on a phone.
+// They run on real time, as the host's own screens do on a phone, and go on
+// while the game's world is held still under a full-screen ad.
 #include <cmath>
 #include <cstdio>
 
@@ -21,13 +22,15 @@ const Color kDim{0, 0, 0, 0.62f};
 
 class HostOverlaySystem final : public EngineSystem, public DrawLayer {
 public:
-    void PlatformEvents(World&) override {
+    void PlatformEvents(World& world) override {
         DesktopHost& host = *DesktopHost::Shared();
+        host.Advance(world.Timing().unscaledDeltaTime);
         // The back key belongs to what covers the game, as on a phone.
         if (Input::BackPressed() && host.Back()) {
             InputFeed::ConsumeKeyDown(Key::Escape);
             InputFeed::ConsumeKeyDown(Key::Back);
         }
+        host.HoldGame(world);  // closing an ad below lets go of it at once
         const float w = float(Screen::Width()), h = float(Screen::Height());
         if (w <= 0 || h <= 0) return;
         const HostOverlayLayout l = HostOverlayLayout::For(w, h);
@@ -50,8 +53,6 @@ public:
         if (!DesktopHost::Shared()->Modal()) return;
         if (auto* ui = world.GetSystem<UiSystem>()) ui->CancelCaptures();
     }
-
-    void LateFrame(World&, float, float unscaledDt) override { DesktopHost::Shared()->Advance(unscaledDt); }
 
     [[nodiscard]] int DrawOrder() const override { return 1000; }
 
