@@ -9,6 +9,7 @@
 void BackKey::Describe(Fields<BackKey>& f) {
     f("panels", &BackKey::panels);
     f("backButton", &BackKey::backButton);
+    f("openPanel", &BackKey::openPanel);
     f("backScene", &BackKey::backScene);
 }
 
@@ -24,6 +25,10 @@ void BackKey::Back() {
         }
     }
     if (backButton && backButton->Click()) return;
+    if (openPanel) {
+        openPanel->SetActive(true);
+        return;
+    }
     if (!backScene.empty()) {
         GetWorld().LoadScene(backScene);
     } else if (AdsMgr::ins) {

@@ -515,6 +515,8 @@ TEST_F(LevelTest, DisplayAndResultPanelKeepTheirPartsApart) {
         Gc()->EndGame(win);
         Seconds(1);  // the entry animations are over
         EXPECT_LE(at("Banner").y + at("Banner").height, timeBar.y) << "the banner is below the bar";
+        EXPECT_LE(at("Banner").y + at("Banner").height, at("Level").y)
+            << "and below the level's number";
         const Rect next = at("ResultPanel/Box/NextButton");
         if (win) {
             EXPECT_NEAR(next.Center().x, box.Center().x, 0.5f);

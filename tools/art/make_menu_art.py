@@ -97,6 +97,10 @@ def main():
 <path d="M40,23 L55,41 M55,23 L40,41" stroke="{INK}" stroke-width="10" stroke-linecap="round"/>
 <path d="M40,23 L55,41 M55,23 L40,41" stroke="#ff5a4e" stroke-width="5" stroke-linecap="round"/>
 """)
+    icon("ui_icon_pause", f"""
+<rect x="14" y="11" width="13" height="42" rx="5" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
+<rect x="37" y="11" width="13" height="42" rx="5" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
+""")
     icon("ui_icon_more", f"""
 <rect x="6" y="18" width="52" height="30" rx="15" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
 <path d="M19,26 L19,40 M12,33 L26,33" stroke="{INK}" stroke-width="4.5" stroke-linecap="round"/>
