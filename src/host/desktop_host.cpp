@@ -457,8 +457,16 @@ HostOverlayLayout HostOverlayLayout::For(float w, float h) {
     // the banner while a patch shows), clear of the result panel's buttons.
     l.patch = {cx - 330 * s, h - 102 * s, 660 * s, 96 * s};
     l.patchClose = {l.patch.x + l.patch.w - 46 * s, l.patch.y - 6 * s, 52 * s, 52 * s};
-    l.toastCenterLine = {0, h - 160 * s, w, 66 * s};
+    // Between the bottom corners' buttons and the sticks, below the screens'
+    // panels and rows; over the banner's place when a banner shows.
+    l.toastArea = {cx - 260 * s, h - 80 * s, 520 * s, 60 * s};
     l.dialog = {cx - 320 * s, cy - 220 * s, 640 * s, 440 * s};
     l.dialogButton = {cx - 120 * s, l.dialog.y + l.dialog.h - 110 * s, 240 * s, 84 * s};
+    // The panel art's inner box lies 136 to 312 of its 440 pixels down, 40
+    // in from its sides; the body lines share it evenly.
+    l.dialogWell = {l.dialog.x + 40 * s, l.dialog.y + 136 * s, l.dialog.w - 80 * s, 176 * s};
+    for (int i = 0; i < kDialogLines; ++i)
+        l.dialogLines[i] = {l.dialogWell.x + 10 * s, l.dialogWell.y + (8 + 40 * i) * s,
+                            l.dialogWell.w - 20 * s, 40 * s};
     return l;
 }

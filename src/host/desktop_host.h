@@ -159,7 +159,12 @@ struct HostOverlayLayout {
     RectF adFrame, adClose, adBar;
     RectF patch, patchClose;
     RectF banner;
-    RectF toastCenterLine;  // the toast pill is centred on this rectangle
+    // The widest a toast's pill gets, low in the screen as a phone shows it,
+    // clear of the game's buttons and rows; a shorter pill is centred in it.
+    RectF toastArea;
     RectF dialog, dialogButton;
+    static constexpr int kDialogLines = 4;
+    RectF dialogWell;  // the panel's inner box, under its title band
+    RectF dialogLines[kDialogLines];
     static HostOverlayLayout For(float w, float h);
 };

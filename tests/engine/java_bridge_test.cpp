@@ -246,4 +246,26 @@ TEST_F(JavaBridgeTest, ThePatchSitsAtTheBottomEdge) {
     }
 }
 
+// The privacy and age dialogs' body lines sit inside the panel's inner box,
+// under its title band, one below the other, at every size of the game view.
+TEST_F(JavaBridgeTest, TheDialogLinesSitInsideThePanelsInnerBox) {
+    for (float h : {720.0f, 1080.0f, 360.0f}) {
+        const HostOverlayLayout l = HostOverlayLayout::For(h * 16 / 9, h);
+        const RectF& well = l.dialogWell;
+        EXPECT_NEAR(well.y - l.dialog.y, 136 * h / 720, 0.01f) << "the art's inner box";
+        for (int i = 0; i < HostOverlayLayout::kDialogLines; ++i) {
+            const RectF& r = l.dialogLines[i];
+            SCOPED_TRACE(testing::Message() << h << " line " << i);
+            EXPECT_GT(r.y, well.y);
+            EXPECT_LT(r.y + r.h, well.y + well.h);
+            EXPECT_GT(r.x, well.x);
+            EXPECT_LT(r.x + r.w, well.x + well.w);
+            if (i > 0) {
+                EXPECT_GE(r.y, l.dialogLines[i - 1].y + l.dialogLines[i - 1].h);
+            }
+        }
+        EXPECT_GT(l.dialogButton.y, well.y + well.h) << "the button under the box";
+    }
+}
+
 }  // namespace
