@@ -242,6 +242,8 @@ SPAWN_X = 10.4
 
 
 def spawner():
+    # The speed drawn for a launch is scaled by the bomber kind's EnemyController.speedScale
+    # (make_enemies.py): Bomber x1, BomberScout x1.4, BomberHeavy x0.7.
     return obj("Spawner", [0, 0, 0], [{
         "type": "Spawner", "enemies": ["template:Bomber", "template:Bomber", "template:BomberScout",
                                        "template:BomberHeavy"],
@@ -279,7 +281,9 @@ def main():
 # One line a level. Columns:
 #   time     the level's length in counted seconds before the boss comes
 #   pause    the spawner's pause between two launches, seconds (min-max)
-#   speed    the bombers' speed, units per second (min-max)
+#   speed    the bombers' speed, units per second (min-max), drawn once per launch; each kind flies at
+#            its own multiple of it, EnemyController.speedScale in make_enemies.py: the common bomber
+#            x1, the scout x1.4, the heavy bomber x0.7
 #   height   the bombers' flight height, world y (min-max)
 #   mix      how many of each bomber kind are in the spawner's draw: red / scout / heavy
 #   bossHP   the boss's hit points
