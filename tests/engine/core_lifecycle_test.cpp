@@ -32,6 +32,18 @@ protected:
     TestRecorder* Spawn(const std::string& name, Transform* parent = nullptr) {
         return Spawn(world, name, parent);
     }
+    // On `r`: a routine that notes "routine" after one frame, and a call that
+    // notes "scheduled call" in the next frame.
+    static void QueueRoutineAndCall(TestRecorder* r) {
+        struct Once {
+            static Routine Run() {
+                co_await NextFrame();
+                Events().push_back("routine");
+            }
+        };
+        r->StartRoutine(Once::Run());
+        r->Invoke([] { Events().push_back("scheduled call"); }, 0);
+    }
 
     World world;
 };
@@ -191,14 +203,7 @@ TEST_F(CoreLifecycle, FrameStagesRunInDocumentedOrder) {
     world.DontDestroyOnLoad(r->gameObject);
     r->OnHostMessage("ping", [](const std::string&) { Events().push_back("host message"); });
     world.HostMessages().Post("Main", "ping", "");
-    struct Once {
-        static Routine Run() {
-            co_await NextFrame();
-            Events().push_back("routine");
-        }
-    };
-    r->StartRoutine(Once::Run());
-    r->Invoke([] { Events().push_back("scheduled call"); }, 0);
+    QueueRoutineAndCall(r);
     TestRecorder* victim = Spawn("Victim");
     victim->recordFrames = false;
     world.Destroy(victim->gameObject);
@@ -228,14 +233,7 @@ TEST_F(CoreLifecycle, AHeldWorldStandsStillButHearsTheHost) {
         Events().push_back("host message " + text);
         if (text == "load") world.LoadScene("test_empty");
     });
-    struct Once {
-        static Routine Run() {
-            co_await NextFrame();
-            Events().push_back("routine");
-        }
-    };
-    r->StartRoutine(Once::Run());
-    r->Invoke([] { Events().push_back("scheduled call"); }, 0);
+    QueueRoutineAndCall(r);
     world.AddSceneLoadedListener([](const std::string& n) { Events().push_back("loaded " + n); });
     int holder = 0, other = 0;
     world.Hold(&holder);

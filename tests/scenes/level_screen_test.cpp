@@ -37,6 +37,21 @@ protected:
                b.y < a.y + a.height;
     }
     bool PanelOpen() { return At(kPanel)->ActiveInHierarchy(); }
+    // Every level, loaded and one frame in, at a phone's usual sizes.
+    template <class F>
+    void AtEveryLevel(F&& check) {
+        const int levels = LevelManager::CountLevelScenes();
+        ASSERT_GE(levels, 20);
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+            Screen::SetSize(w, h);
+            for (int n = 1; n <= levels; ++n) {
+                SCOPED_TRACE(testing::Message() << "Scene_" << n << " at " << w << "x" << h);
+                Load(LevelManager::SceneName(n));
+                Frames(1);
+                check(n, h);
+            }
+        }
+    }
 
     // What moves in a level: game time, the counted seconds, the tank and
     // everything in the sky.
@@ -60,29 +75,21 @@ protected:
 // the bar, the two counters and the pause button, at a phone's usual sizes;
 // the range, which is no numbered level, shows none.
 TEST_F(LevelScreenTest, TheDisplayShowsTheLevelNumberClearOfTheRest) {
-    const int levels = LevelManager::CountLevelScenes();
-    ASSERT_GE(levels, 20);
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
-        Screen::SetSize(w, h);
-        for (int n = 1; n <= levels; ++n) {
-            SCOPED_TRACE(testing::Message() << "Scene_" << n << " at " << w << "x" << h);
-            Load(LevelManager::SceneName(n));
-            Frames(1);
-            ASSERT_TRUE(At(std::string(kHud) + "Level")->ActiveInHierarchy());
-            EXPECT_EQ(LabelAt(std::string(kHud) + "Level/Text"), "第 " + std::to_string(n) + " 关");
-            const Rect number = RectOf("Level");
-            const char* others[] = {"TimeBar", "Score", "Star", "PauseButton"};
-            for (const char* other : others) {
-                EXPECT_FALSE(Overlap(number, RectOf(other))) << other;
-                EXPECT_GT(RectOf(other).width, 0) << other;
-            }
-            for (std::size_t i = 0; i < std::size(others); ++i)
-                for (std::size_t j = i + 1; j < std::size(others); ++j)
-                    EXPECT_FALSE(Overlap(RectOf(others[i]), RectOf(others[j])))
-                        << others[i] << " and " << others[j];
-            EXPECT_GE(number.y, 0);
+    AtEveryLevel([&](int n, int) {
+        ASSERT_TRUE(At(std::string(kHud) + "Level")->ActiveInHierarchy());
+        EXPECT_EQ(LabelAt(std::string(kHud) + "Level/Text"), "第 " + std::to_string(n) + " 关");
+        const Rect number = RectOf("Level");
+        const char* others[] = {"TimeBar", "Score", "Star", "PauseButton"};
+        for (const char* other : others) {
+            EXPECT_FALSE(Overlap(number, RectOf(other))) << other;
+            EXPECT_GT(RectOf(other).width, 0) << other;
         }
-    }
+        for (std::size_t i = 0; i < std::size(others); ++i)
+            for (std::size_t j = i + 1; j < std::size(others); ++j)
+                EXPECT_FALSE(Overlap(RectOf(others[i]), RectOf(others[j])))
+                    << others[i] << " and " << others[j];
+        EXPECT_GE(number.y, 0);
+    });
     Load("Range");
     Frames(1);
     EXPECT_FALSE(At(std::string(kHud) + "Level")->ActiveInHierarchy());
@@ -160,39 +167,30 @@ TEST_F(LevelScreenTest, ThePanelSwitchesTheSoundAndLeadsToTheGarage) {
 // the tank) stays below the lowest edge of the level display, at every level
 // and at both sizes of the view.
 TEST_F(LevelScreenTest, TheBossHoversBelowTheDisplayAtEveryLevel) {
-    const int levels = LevelManager::CountLevelScenes();
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
-        Screen::SetSize(w, h);
-        for (int n = 1; n <= levels; ++n) {
-            SCOPED_TRACE(testing::Message() << "Scene_" << n << " at " << w << "x" << h);
-            Load(LevelManager::SceneName(n));
-            Frames(1);
-            // The display's lowest edge, in world units (the view is 10 high about y 0).
-            float lowest = 0;
-            for (const char* part : {"TimeBar", "Level", "Score", "Star", "PauseButton"}) {
-                const Rect r = RectOf(part);
-                lowest = std::max(lowest, float(h) - r.y);  // pixels from the top
-            }
-            const float displayBottom = 5 - 10 * lowest / float(h);
-            GameObject* boss = Get<GameController>("GameController")->boss.get();
-            ASSERT_NE(boss, nullptr);
-            auto* ai = boss->GetComponent<BossAi>();
-            ASSERT_NE(ai, nullptr);
-            const float highest = At("Player")->transform->Position().y + ai->maxDistanceY;
-            GameObject* copy = world.Instantiate(boss, Vec3{0, highest, 0}, Quat{});
-            float top = -100;
-            for (SpriteRenderer* s : copy->GetComponentsInChildren<SpriteRenderer>(true)) {
-                const Vec2 units = s->size.x > 0 ? s->size : s->sprite.SizeUnits();
-                const Vec3 scale = s->transform->LossyScale();
-                const float a = s->transform->Rotation().ZAngle() * 3.14159265f / 180;
-                const float halfH = std::fabs(units.x * scale.x * std::sin(a)) / 2 +
-                                    std::fabs(units.y * scale.y * std::cos(a)) / 2;
-                top = std::max(top, s->transform->Position().y + halfH);
-            }
-            EXPECT_LT(top, displayBottom - 0.1f) << "the boss's top at its highest spot";
-            world.Destroy(copy);
+    AtEveryLevel([&](int, int h) {
+        // The display's lowest edge, in world units (the view is 10 high about y 0).
+        float lowest = 0;
+        for (const char* part : {"TimeBar", "Level", "Score", "Star", "PauseButton"})
+            lowest = std::max(lowest, float(h) - RectOf(part).y);  // pixels from the top
+        const float displayBottom = 5 - 10 * lowest / float(h);
+        GameObject* boss = Get<GameController>("GameController")->boss.get();
+        ASSERT_NE(boss, nullptr);
+        auto* ai = boss->GetComponent<BossAi>();
+        ASSERT_NE(ai, nullptr);
+        const float highest = At("Player")->transform->Position().y + ai->maxDistanceY;
+        GameObject* copy = world.Instantiate(boss, Vec3{0, highest, 0}, Quat{});
+        float top = -100;
+        for (SpriteRenderer* s : copy->GetComponentsInChildren<SpriteRenderer>(true)) {
+            const Vec2 units = s->size.x > 0 ? s->size : s->sprite.SizeUnits();
+            const Vec3 scale = s->transform->LossyScale();
+            const float a = s->transform->Rotation().ZAngle() * 3.14159265f / 180;
+            const float halfH = std::fabs(units.x * scale.x * std::sin(a)) / 2 +
+                                std::fabs(units.y * scale.y * std::cos(a)) / 2;
+            top = std::max(top, s->transform->Position().y + halfH);
         }
-    }
+        EXPECT_LT(top, displayBottom - 0.1f) << "the boss's top at its highest spot";
+        world.Destroy(copy);
+    });
 }
 
 }  // namespace
