@@ -11,6 +11,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/sprites.h"
 #include "platform/world.h"
 
 namespace {
@@ -236,6 +237,7 @@ int Serve(World& world, std::istream& in, std::ostream& out) {
 }  // namespace Automation
 
 int RunAutomation(World& world, const Options& opts) {
+    Screen::SetSize(opts.width, opts.height);  // the game view of --size
     if (!opts.scene.empty() && !world.LoadSceneNow(opts.scene)) return 1;
     return Automation::Serve(world, std::cin, std::cout);
 }

@@ -27,7 +27,8 @@ const char* UsageText() {
            "  --data-dir DIR          where the saved progress lives\n"
            "  --channel NAME          distribution channel the desktop host reports (default "
            "desktop)\n"
-           "  --ads live|nofill       simulated ads: shown, or every request fails\n"
+           "  --ads quiet|live|nofill the desktop host's ads: none shown and a rewarded video "
+           "counts as watched (the default), simulated on screen, or every request fails\n"
            "  --package ID            the app's package identifier\n"
            "  --autoplay              the bot plays the scene through the sticks (headless: until "
            "the level ends)\n"
@@ -86,8 +87,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.channel)) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
-            if (o.ads != "live" && o.ads != "nofill") {
-                error = "--ads takes live or nofill";
+            if (o.ads != "quiet" && o.ads != "live" && o.ads != "nofill") {
+                error = "--ads takes quiet, live or nofill";
                 return std::nullopt;
             }
         } else if (a == "--package") {

@@ -138,10 +138,12 @@ int RunProgram(const Options& opts) {
         RasterCache::SetFolder(dataDir + "/raster-cache");
     }
 #ifndef __ANDROID__
-    // The desktop host stands in for the Android host: its channel and ad fill.
+    // The desktop host stands in for the Android host: its channel and its ads.
     DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
     host.channel = opts.channel;
-    host.fill = opts.ads != "nofill";
+    host.ads = opts.ads == "live"     ? DesktopHost::Ads::Live
+               : opts.ads == "nofill" ? DesktopHost::Ads::NoFill
+                                      : DesktopHost::Ads::Quiet;
     DesktopHost::Shared()->Configure(host);
     // Under automation a web page the game opens (the store page) is recorded
     // as a host call instead, so that no browser starts.

@@ -15,6 +15,7 @@
 //   8. late subsystems (tweens)
 //   9. end-of-frame removals (and delayed ones that are due)
 //  10. a pending scene load
+// A held frame (World::Hold) runs stages 1, 9 and 10 only, with no game time.
 // Rendering is the driver's business, after Frame returns.
 #include <algorithm>
 #include <cmath>
@@ -515,16 +516,21 @@ void World::Frame(float dt) {
         for (auto& [id, fn] : sources) fn(*this);
     }
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    const bool held = Held();
     auto& t = timing_;
     t.unscaledDeltaTime = dt;
     t.unscaledTime += dt;
-    t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = held ? 0 : std::min(dt, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
     ++t.frameCount;
     inFrame_ = true;
 
     DeliverHostMessages();
     for (auto& s : systems_) s->PlatformEvents(*this);
+    if (held) {
+        FinishFrame();
+        return;
+    }
     for (auto& s : systems_) s->PointerEvents(*this);
     RunPendingStarts();
 
@@ -560,6 +566,10 @@ void World::Frame(float dt) {
     ResumeRoutines();
     RunInvokes();
     for (auto& s : systems_) s->LateFrame(*this, t.deltaTime, t.unscaledDeltaTime);
+    FinishFrame();
+}
+
+void World::FinishFrame() {
     RunRemovals();
     inFrame_ = false;
     if (pendingScene_) {
@@ -567,6 +577,15 @@ void World::Frame(float dt) {
         pendingScene_.reset();
         LoadSceneNow(name);
     }
+}
+
+void World::Hold(const void* holder) {
+    if (holder && std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
+        holders_.push_back(holder);
+}
+
+void World::ReleaseHold(const void* holder) {
+    std::erase(holders_, holder);
 }
 
 void World::NotifyApplicationPause(bool paused) {

@@ -1,5 +1,7 @@
 #include "match/game_controller.h"
 
+#include <utility>
+
 #include "ads/ads_mgr.h"
 #include "foundation/prefs_keys.h"
 #include "match/slow_down.h"
@@ -137,6 +139,15 @@ void GameController::AddScore(int s) {
 void GameController::AddStar(int s) {
     star += s;
     if (starText) starText->text = "星星: " + std::to_string(star);
+    if (!end) return;
+    // After the level's end (the boss's star shower falls after the win) a
+    // pickup is paid into the saved total at once, lest the player leave
+    // before the next end, and shown on the result panel. The next end pays
+    // the level's count less what was paid so.
+    stars += s;
+    paidSinceEnd_ += s;
+    PrefsStore::SetInt(PrefsKeys::kStars, stars);
+    if (totalStarText) totalStarText->text = "星星: " + std::to_string(star);
 }
 
 void GameController::EndGame(bool win) {
@@ -152,7 +163,7 @@ void GameController::EndGame(bool win) {
     totalScoreText->text = "分数: " + std::to_string(score);
     totalStarText->text = "星星: " + std::to_string(star);
     // A lost level pays out its stars just as a won one does.
-    stars += star;
+    stars += star - std::exchange(paidSinceEnd_, 0);
     PrefsStore::SetInt(PrefsKeys::kStars, stars);
 
     // Each listener bound exactly once, however often the level ends.

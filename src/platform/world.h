@@ -118,6 +118,18 @@ public:
     [[nodiscard]] FrameTiming& Timing() { return timing_; }
     [[nodiscard]] const FrameTiming& Timing() const { return timing_; }
     HostMessageQueue& HostMessages() { return hostMessages_; }
+
+    // ---- holding the world still
+    // While anything holds it, the world stands still as an app's game does
+    // while another screen covers it: a frame only delivers host messages,
+    // runs the subsystems' platform events (which see Held()) and does what
+    // those asked (removals, a scene load). The interface takes no pointers;
+    // nothing starts, steps, updates or resumes; game time stands, real time
+    // runs on. Whether a frame is held is decided as it begins. Holders are
+    // told apart by address; holding twice is holding once.
+    void Hold(const void* holder);
+    void ReleaseHold(const void* holder);
+    [[nodiscard]] bool Held() const { return !holders_.empty(); }
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationQuit();
     void RequestQuit() { quitRequested_ = true; }
@@ -188,6 +200,7 @@ private:
     void MakeLive(GameObject* root);
     void UnloadScene();
     void DeliverHostMessages();
+    void FinishFrame();  // removals, then a pending scene load
     void FreeGraveyard();
     template <class F>
     void Guarded(Component* c, const char* hook, F&& f);
@@ -217,6 +230,7 @@ private:
     std::string lastSceneError_;
     FrameTiming timing_;
     HostMessageQueue hostMessages_;
+    std::vector<const void*> holders_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
     World* previousCurrent_ = nullptr;

@@ -10,6 +10,7 @@
 void BackKey::Describe(Fields<BackKey>& f) {
     f("panels", &BackKey::panels);
     f("backButton", &BackKey::backButton);
+    f("openPanel", &BackKey::openPanel);
     f("backScene", &BackKey::backScene);
     f("returnTo", &BackKey::returnTo);
 }
@@ -26,6 +27,10 @@ void BackKey::Back() {
         }
     }
     if (backButton && backButton->Click()) return;
+    if (openPanel) {
+        openPanel->SetActive(true);
+        return;
+    }
     if (const std::string scene = WayBack(GetWorld(), backScene, returnTo); !scene.empty()) {
         GetWorld().LoadScene(scene);
     } else if (AdsMgr::ins) {

@@ -11,6 +11,7 @@
 #include "progression/game_manager.h"
 #include "progression/garage.h"
 #include "progression/upgrade_button.h"
+#include "support/desktop_ads.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -186,6 +187,7 @@ TEST_F(GarageTest, TwoRewardsThenAPurchaseThatWasRefused) {
 
 // With live ads the stars come only when the host reports the video watched.
 TEST_F(GarageTest, ALiveRewardWaitsForTheHost) {
+    testsupport::DesktopAdsScope liveAds(DesktopHost::Ads::Live);
     Enter({{"stars", 10}}, true);
     ASSERT_TRUE(Click("Garage/Canvas/RewardButton"));
     Frames(1);
@@ -195,6 +197,19 @@ TEST_F(GarageTest, ALiveRewardWaitsForTheHost) {
     Frames(1);
     EXPECT_EQ(Saved("stars"), 110);
     EXPECT_EQ(StarsLabel(), "星星 110");
+}
+
+// On a desktop the host shows no ads unless asked to: the video counts as
+// watched at once, and a short toast says so.
+TEST_F(GarageTest, AQuietDesktopRewardsAtOnceAndSaysSo) {
+    testsupport::DesktopAdsScope desktop(DesktopHost::Settings{}.ads);
+    Enter({{"stars", 10}}, true);
+    ASSERT_TRUE(Click("Garage/Canvas/RewardButton"));
+    Frames(2);
+    EXPECT_EQ(Saved("stars"), 110);
+    EXPECT_EQ(StarsLabel(), "星星 110");
+    EXPECT_FALSE(DesktopHost::Shared()->Modal()) << "no video on screen";
+    EXPECT_EQ(DesktopHost::Shared()->CurrentToast(), DesktopHost::kQuietRewardToast);
 }
 
 // A line whose table has no entries says so and cannot be bought; the other

@@ -207,6 +207,32 @@ TEST_F(LevelTest, StarsAndListenersAcrossRevives) {
     EXPECT_EQ(PrefsStore::GetInt("stars"), 10 + 6 + 6);
 }
 
+// Stars picked up after the end (the boss's shower after the win) are paid
+// into "stars" at once and shown on the result panel; a later end (a bomb
+// after the win) pays the level's count less what was paid so: no star is
+// paid twice over what the ends themselves pay.
+TEST_F(LevelTest, StarsPickedUpAfterTheEndArePaidAtOnce) {
+    Load({{"stars", 100}});
+    GameController* gc = Gc();
+    gc->AddStar(2);
+    gc->AddStar(2);
+    gc->EndGame(true);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 104);
+    gc->AddStar(2);
+    gc->AddStar(2);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 108) << "paid at once";
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalStar"), "星星: 8");
+    EXPECT_EQ(Label("GameController/HUD/Star/Text"), "星星: 8");
+    Kill();  // the level's 8 at this end, of which 4 were paid already
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 112);
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalStar"), "星星: 8");
+    ASSERT_TRUE(ClickRevive());
+    gc->AddStar(2);  // in play again: counted, paid at the next end
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 112);
+    Kill();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 122);
+}
+
 // A win hides the revive; a bomb still in flight that destroys the tank
 // afterwards turns the result into a loss and pays out again, and the
 // unlock stays.
@@ -489,6 +515,8 @@ TEST_F(LevelTest, DisplayAndResultPanelKeepTheirPartsApart) {
         Gc()->EndGame(win);
         Seconds(1);  // the entry animations are over
         EXPECT_LE(at("Banner").y + at("Banner").height, timeBar.y) << "the banner is below the bar";
+        EXPECT_LE(at("Banner").y + at("Banner").height, at("Level").y)
+            << "and below the level's number";
         const Rect next = at("ResultPanel/Box/NextButton");
         if (win) {
             EXPECT_NEAR(next.Center().x, box.Center().x, 0.5f);

@@ -155,8 +155,46 @@ def button(name, sprite, label, pos):
         obj("Text", None, [rect([0, 0], [1, 1], C, [0, 4], [0, 0]), text(label, 34)])])
 
 
+HUD = "GameController/HUD"
+# The level display's top row, in reference pixels of a 1280 x 720 view: the score at the left,
+# the time bar in the middle with the level's number under it, the stars and the pause button at
+# the right. Its lowest edge (the number's badge) is HUD_BOTTOM from the top; what flies in the sky
+# (the boss, BOSS_TOP in make_enemies.py) stays below it.
+HUD_BOTTOM = 100
+PAUSE_SIZE = 68
+
+
+def round_button(name, face, icon, anchor, pos, size, comps):
+    return obj(name, None, [rect(anchor, anchor, anchor, pos, [size, size]), img(face), {"type": "Button"},
+                            {"type": "ButtonSound"}] + comps,
+               [obj("Icon", None, [rect(C, C, C, [0, 3], [size * 0.6, size * 0.6]),
+                                   img(icon, raycastTarget=False)])])
+
+
+def pause_panel():
+    """The pause panel over the level: continue, back to the garage, and the sound switch. While it
+    is open the world stands still (PausePanel); the back key closes it again."""
+    path = f"{HUD}/PausePanel"
+    cont = button("ContinueButton", "ui_button_green", "继续", [-145, -10])
+    cont["components"].append({"type": "PanelSwitch", "panel": path, "show": False})
+    garage = button("GarageButton", "ui_button_orange", "返回车库", [145, -10])
+    garage["components"].append({"type": "SceneLink", "scene": "Garage"})
+    sound = round_button("SoundButton", "ui_round_blue", "ui_icon_sound_on", C, [-40, -122], 76, [
+        {"type": "SoundButton", "onIcon": f"{path}/Box/SoundButton/Icon",
+         "offIcon": f"{path}/Box/SoundButton/OffIcon"}])
+    sound["children"].append(obj("OffIcon", None, [rect(C, C, C, [0, 3], [46, 46]),
+                                                   img("ui_icon_sound_off", raycastTarget=False)], active=False))
+    box = obj("Box", None, [rect(C, C, C, [0, 0], [640, 400]), img("ui_panel_dialog")], [
+        obj("Title", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -14], [560, 70]), text("暂停", 40)]),
+        cont, garage, sound,
+        obj("SoundLabel", None, [rect(C, C, [0, 0.5], [10, -122], [160, 50]),
+                                 text("声音", 32, [0.17, 0.18, 0.26, 1], 0)])])
+    return obj("PausePanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.6]),
+                                    {"type": "PausePanel"}], [box], active=False)
+
+
 def game_controller():
-    timebar = obj("TimeBar", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -26], [600, 36]), {
+    timebar = obj("TimeBar", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -26], [520, 36]), {
         "type": "Slider", "minValue": 0, "maxValue": 10, "interactable": False,
         "backgroundSprite": "ui_timebar_bg", "fillSprite": "ui_timebar_fill",
         "backgroundColor": WHITE, "fillColor": WHITE}], [
@@ -165,7 +203,7 @@ def game_controller():
     # The buttons' row stays centred when "ReviveButton" is hidden after a win;
     # the texts above it keep their own places.
     out_of_row = {"type": "LayoutElement", "ignoreLayout": True}
-    box = obj("Box", None, [rect(C, C, C, [0, -50], [640, 440]), img("ui_panel"),
+    box = obj("Box", None, [rect(C, C, C, [0, -62], [640, 440]), img("ui_panel"),
                             {"type": "HorizontalLayoutGroup", "spacing": 30}], [
         obj("Title", None, [rect([0.5, 1], [0.5, 1], C, [0, -55], [500, 80]), text("战斗结果", 40), out_of_row]),
         obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]), text("分数: 0", 36, [0.22, 0.24, 0.32, 1]),
@@ -177,13 +215,20 @@ def game_controller():
     panel = obj("ResultPanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.55]),
                                       {"type": "Animator", "controller": "result_panel_enter", "enabled": False}],
                 [box], active=False)
-    # Below the time bar, over the top edge of the panel.
-    banner = obj("Banner", None, [rect(C, C, C, [0, 215], [520, 120]), img("ui_banner"),
+    # Below the time bar and the level's number, over the top edge of the panel.
+    banner = obj("Banner", None, [rect(C, C, C, [0, 196], [520, 120]), img("ui_banner"),
                                   {"type": "Animator", "controller": "banner_enter", "enabled": False}],
                  [obj("Text", None, [rect([0, 0], [1, 1], C, [0, 8], [0, 0]), text("你赢了", 48)])], active=False)
+    # Under the time bar's middle, clear of the bar and of the two counters.
+    number = obj("Level", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -(HUD_BOTTOM - 34)], [150, 34]),
+                                 img("ui_timebar_label"), {"type": "LevelNumber", "label": f"{HUD}/Level/Text"}], [
+        obj("Text", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), text("第 1 关", 22)])])
+    pause = round_button("PauseButton", "ui_round_blue", "ui_icon_pause", [1, 1], [-16, -14], PAUSE_SIZE,
+                         [{"type": "PanelSwitch", "panel": f"{HUD}/PausePanel", "show": True}])
     hud = obj("HUD", None, [{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1], C, [0, 0], [0, 0])], [
-        timebar, hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16]),
-        hud_label("Star", 1, "ui_star_icon", "星星: 0", [-20, -16]), panel, banner])
+        timebar, number, hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16]),
+        hud_label("Star", 1, "ui_star_icon", "星星: 0", [-(16 + PAUSE_SIZE + 12), -16]), pause, panel, banner,
+        pause_panel()])
     return obj("GameController", None, [{
         "type": "GameController", "totalTime": 10, "thisLevel": 1, "slider": "GameController/HUD/TimeBar",
         "scoreText": "GameController/HUD/Score/Text", "starText": "GameController/HUD/Star/Text",
@@ -200,6 +245,8 @@ SPAWN_X = 10.4
 
 
 def spawner():
+    # The speed drawn for a launch is scaled by the bomber kind's EnemyController.speedScale
+    # (make_enemies.py): Bomber x1, BomberScout x1.4, BomberHeavy x0.7.
     return obj("Spawner", [0, 0, 0], [{
         "type": "Spawner", "enemies": ["template:Bomber", "template:Bomber", "template:BomberScout",
                                        "template:BomberHeavy"],
@@ -218,9 +265,11 @@ def main():
         game_controller(),
         # Live ads (tests that want the ad manager's test mode set it themselves).
         obj("SDKManager", None, [{"type": "AdsMgr", "isEditor": False}]),
-        # Back: the result panel's way out when it is up, else the garage.
-        obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage",
-                               "backButton": "GameController/HUD/ResultPanel/Box/NextButton"}]),
+        # Back: closes the pause panel (the game goes on); else the result panel's way out when it
+        # is up; else it opens the pause panel.
+        obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage", "panels": [f"{HUD}/PausePanel"],
+                               "backButton": f"{HUD}/ResultPanel/Box/NextButton",
+                               "openPanel": f"{HUD}/PausePanel"}]),
         spawner(),
         obj("Game", None, [{"type": "Game", "levelData": "day", "backgroundController": "Background"}]),
         # The scenery's loop; the sound switch mutes it with every other sound.
@@ -235,7 +284,9 @@ def main():
 # One line a level. Columns:
 #   time     the level's length in counted seconds before the boss comes
 #   pause    the spawner's pause between two launches, seconds (min-max)
-#   speed    the bombers' speed, units per second (min-max)
+#   speed    the bombers' speed, units per second (min-max), drawn once per launch; each kind flies at
+#            its own multiple of it, EnemyController.speedScale in make_enemies.py: the common bomber
+#            x1, the scout x1.4, the heavy bomber x0.7
 #   height   the bombers' flight height, world y (min-max)
 #   mix      how many of each bomber kind are in the spawner's draw: red / scout / heavy
 #   bossHP   the boss's hit points

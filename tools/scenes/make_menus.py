@@ -292,9 +292,10 @@ def rate_dialog():
 # ------------------------------------------------------------------ level list
 
 def level_list():
-    band = obj("Band", None, [at(C, [0, -30], [1280, 380]), img(None, [0.05, 0.06, 0.12, 0.35])])
-    view = obj("List", None, [at(C, [0, -30], [1200, 380]), {"type": "ScrollRect",
-                                                               "content": "LevelManager/Canvas/List/Content"}], [
+    # The list runs from one edge of the view to the other, at any width: a button past the edge
+    # is cut there, which shows that the list scrolls on.
+    view = obj("List", None, [rect([0, 0.5], [1, 0.5], C, [0, -30], [0, 380]),
+                              {"type": "ScrollRect", "content": "LevelManager/Canvas/List/Content"}], [
         obj("Content", None, [rect([0, 0], [0, 1], [0, 0.5], [0, 0], [1200, 0]), img(None, [1, 1, 1, 0])], [
             obj("Hint", None, [at([0, 0.5], [0, 140], [56, 70], C), img("ui_hint_arrow"),
                                {"type": "Animator", "controller": "hint_bob"}], active=False)])])
@@ -306,16 +307,20 @@ def level_list():
                                     "arrow": "LevelManager/Canvas/List/Content/Hint",
                                     "buttonTemplate": "template:LevelButton",
                                     "buttonSpacing": 240, "listPadding": 60}], [
-            canvas("Canvas", [ribbon("选择关卡"), back, band, view, tip])]),
+            canvas("Canvas", [ribbon("选择关卡"), back, view, tip])]),
     ] + services("Garage")}
 
 
 def level_button_template():
+    # A level not yet open shows "Lock": the tile in pale stone with a padlock in its corner, under
+    # the number, which reads clearly in its dimmed brown there.
+    lock = obj("Lock", None, [full(), img("ui_level_button_locked", raycastTarget=False)], [
+        obj("Padlock", None, [at([1, 0], [-34, 40], [60, 60]), img("ui_lock", raycastTarget=False)])],
+               active=False)
     return obj("LevelButton", None, [rect([0, 0.5], [0, 0.5], C, [0, 0], [200, 200]), img("ui_level_button"),
                                      {"type": "Button", "disabledColor": [0.6, 0.64, 0.7, 1]}, {"type": "ButtonSound"},
                                      {"type": "SelectLevelButton"}], [
-        obj("Text", None, [rect([0, 0], [1, 1], C, [0, 10], [0, 0]), text("1", 84)]),
-        obj("Lock", None, [at([1, 0], [-34, 40], [60, 60]), img("ui_lock", raycastTarget=False)], active=False)])
+        lock, obj("Text", None, [rect([0, 0], [1, 1], C, [0, 10], [0, 0]), text("1", 84)])])
 
 
 # -------------------------------------------------------------------- tutorial
