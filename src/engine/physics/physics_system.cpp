@@ -98,6 +98,7 @@ PhysicsSystem2D::PhysicsSystem2D() : world_(std::make_unique<b2World>(b2Vec2(0, 
     bodies_.reserve(256);
     contacts_.reserve(256);
     dispatching_.reserve(256);
+    meeting_.reserve(256);
 }
 
 PhysicsSystem2D::~PhysicsSystem2D() {
@@ -729,18 +730,27 @@ bool PhysicsSystem2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 void PhysicsSystem2D::DispatchTriggers(World& world) {
     if (contacts_.empty()) return;
     std::swap(contacts_, dispatching_);
+    // Which contacts are delivered is settled before any handler runs: both
+    // sides of every contact that began in this step see it, whatever a
+    // handler removes, as a removal takes effect only after the step. An
+    // object removed or deactivated before the step (in an earlier step of
+    // the frame, say) is gone for its contacts.
+    meeting_.clear();
     for (const QueuedContact& k : dispatching_) {
-        // Handlers may remove or deactivate either side: look both up anew.
         Collider2D* a = Lookup(k.a);
         Collider2D* b = Lookup(k.b);
         if (!a || !b || Leaving(*a) || Leaving(*b)) continue;
-        world.DispatchTriggerEnter(a->gameObject, *b);
-        a = Lookup(k.a);
-        b = Lookup(k.b);
-        if (!a || !b || Leaving(*a) || Leaving(*b)) continue;
-        world.DispatchTriggerEnter(b->gameObject, *a);
+        meeting_.push_back({a, b});
     }
     dispatching_.clear();
+    // Colliders are freed only at the end of the frame, so the pointers hold.
+    // A side that a handler deactivated (or whose collider it disabled) hears
+    // no more, as no hook runs on an inactive object.
+    for (auto [a, b] : meeting_) {
+        if (a->IsActiveAndEnabled()) world.DispatchTriggerEnter(a->gameObject, *b);
+        if (b->IsActiveAndEnabled()) world.DispatchTriggerEnter(b->gameObject, *a);
+    }
+    meeting_.clear();
 }
 
 void PhysicsSystem2D::PhysicsStep(World& world, float step) {
