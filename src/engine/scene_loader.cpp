@@ -201,7 +201,11 @@ std::optional<Json> SceneDescription(const Json& j, const std::string& origin, i
 // A template's object: its own, or its base's with the overrides applied.
 std::optional<Json> TemplateDescription(Json j, const std::string& origin, int depth,
                                         std::string& error) {
-    if (!j.is_object() || !j.contains("base")) return j;
+    if (!j.is_object()) {  // blamed on the file that holds it, a variant's base as well
+        error = origin + ": a template file must be one object (a JSON object)";
+        return std::nullopt;
+    }
+    if (!j.contains("base")) return j;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "base" && it.key() != "overrides") {
             error = origin + ": a template variant holds only \"base\" and \"overrides\", not \"" +
@@ -489,6 +493,15 @@ GameObject* World::LoadTemplate(const std::string& assetPath) {
     }
     if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), assetPath) != loadingTemplates_.end()) {
         Log::Error("template \"" + assetPath + "\" refers to itself");
+        return nullptr;
+    }
+    // Each template a field names is loaded inside the one naming it: bound
+    // the chain, so that no file set can run the stack out.
+    if (loadingTemplates_.size() >= kMaxTemplateNesting) {
+        std::string chain;
+        for (const std::string& n : loadingTemplates_) chain += n + " -> ";
+        Log::Error("template \"" + assetPath + "\" not loaded: templates name templates more than " +
+                   std::to_string(kMaxTemplateNesting) + " deep: " + chain + assetPath);
         return nullptr;
     }
     const std::string rel = "templates/" + assetPath + ".json";

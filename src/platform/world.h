@@ -70,7 +70,10 @@ public:
     GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays = false);
     // The template at `assetPath` (assets/templates/NAME.json), loaded once and
     // cached for the run; none (with an error line) if absent or broken.
+    // Templates whose fields name templates load those first, at most
+    // kMaxTemplateNesting deep; a deeper chain is refused by name.
     GameObject* LoadTemplate(const std::string& assetPath);
+    static constexpr std::size_t kMaxTemplateNesting = 16;
 
     // ---- scenes
     // Loads assets/scenes/NAME.json at the end of this frame.
