@@ -538,6 +538,7 @@ GameObject* World::LoadTemplate(const std::string& assetPath) {
 // ------------------------------------------------------------------ copies
 
 GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext& ctx) {
+    ++copiedObjects_;
     GameObject* c = NewObject(original->name);
     c->tag = original->tag;
     c->layer = original->layer;

@@ -114,6 +114,9 @@ public:
     // A frame's stages are running (components' hooks, routines, calls).
     [[nodiscard]] bool InFrame() const { return inFrame_; }
     [[nodiscard]] WorldCensus Census() const;
+    // Objects made by Instantiate since the world began (each copied object
+    // of a tree counts): what a frame spawned is the difference.
+    [[nodiscard]] std::uint64_t CopiedObjects() const { return copiedObjects_; }
     [[nodiscard]] FrameTiming& Timing() { return timing_; }
     [[nodiscard]] const FrameTiming& Timing() const { return timing_; }
     HostMessageQueue& HostMessages() { return hostMessages_; }
@@ -163,6 +166,7 @@ private:
     GameObject* NewObject(std::string name);  // staged: not yet live
     void Commit(GameObject* root);            // staged subtree -> live, then lifecycle
     std::vector<std::string> loadingTemplates_;
+    std::uint64_t copiedObjects_ = 0;
     void ActivateTree(GameObject* obj);       // Awake/OnEnable where now active
     void DeactivateTree(GameObject* obj);     // OnDisable, stop routines
     // Removes the object and its subtree at once. With `detach` it also leaves
