@@ -7,7 +7,7 @@
 //   percent;
 //   spawning and removing one bullet (template copy, body, collider, first
 //   Start): at most 10 us, beside creating and destroying the same body in
-//   bare Box2D.
+//   bare Box2D; and the same for the templates a level spawns most.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -408,6 +408,37 @@ void BM_SpawnAndRemoveBullet(benchmark::State& state) {
     state.SetLabel("target <= 10 us per spawn and removal");
 }
 BENCHMARK(BM_SpawnAndRemoveBullet)->Unit(benchmark::kMicrosecond);
+
+// The other templates a level spawns most, the same way.
+void BM_SpawnAndRemoveGameTemplate(benchmark::State& state, const char* name) {
+    Log::SetEcho(false);
+    ScratchPrefs prefs;
+    Application::SetHeadless(true);
+    World world;
+    world.CreateObject("GameController")->AddComponent("GameController");
+    GameObject* t = world.LoadTemplate(name);
+    if (!t) {
+        state.SkipWithError("no such template");
+        return;
+    }
+    world.Frame(kFrame);
+    const std::uint64_t before = world.CopiedObjects();
+    for (auto _ : state) {
+        GameObject* copy = world.Instantiate(t, {1, 2, 0}, Quat::EulerZ(30));
+        world.Frame(0);
+        world.Destroy(copy);
+        world.Frame(kStep);
+    }
+    state.counters["objects"] =
+        static_cast<double>(world.CopiedObjects() - before) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel("target <= 10 us for 6 objects");
+}
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Star, "Star")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Bomb, "Bomb")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Bomber, "Bomber")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Explosion, "Explosion")
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: the same body and trigger made, stepped once and destroyed in
 // bare Box2D. (Without the step Box2D's list of moved proxies only grows, and

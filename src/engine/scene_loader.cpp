@@ -353,7 +353,7 @@ private:
         const std::string type = c["type"].get<std::string>();
         const ComponentInfo* info = ComponentRegistry::Get().Find(type);
         if (!info || type == "Transform") return Fail(path, "unknown component \"" + type + "\"");
-        Component* comp = o->AddComponentObject(info->create(), info->type);
+        Component* comp = o->AddComponentObject(info->create(), info);
         Json fields = Json::object();
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
@@ -550,8 +550,10 @@ GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext
         c->transform->parent_ = parent;
         parent->children_.push_back(c->transform);
     }
-    ctx.map[original] = c;
-    ctx.map[original->transform] = c->transform;
+    c->components_.reserve(original->components_.size());
+    c->transform->children_.reserve(original->transform->children_.size());
+    ctx.Add(original, c);
+    ctx.Add(original->transform, c->transform);
     for (std::size_t i = 1; i < original->components_.size(); ++i) {
         Component* oc = original->components_[i].get();
         if (!oc->info_) {
@@ -559,20 +561,30 @@ GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext
                          "\" is not registered and is not copied");
             continue;
         }
-        Component* nc = c->AddComponentObject(oc->info_->create(), oc->info_->type);
+        Component* nc = c->AddComponentObject(oc->info_->create(), oc->info_);
         nc->enabled_ = oc->enabled_;
-        ctx.map[oc] = nc;
+        ctx.Add(oc, nc);
+        ctx.components.emplace_back(oc, nc);
     }
     for (Transform* t : original->transform->children_) CopyTree(t->gameObject, c->transform, ctx);
     return c;
 }
 
+// Copies run one at a time (nothing a copy does before its commit spawns),
+// so one set of lists serves them all.
+CopyContext& World::CopyScratch() {
+    if (!copyScratch_) copyScratch_ = std::make_unique<CopyContext>();
+    copyScratch_->map.clear();
+    copyScratch_->components.clear();
+    return *copyScratch_;
+}
+
 namespace {
-void CopyFields(const CopyContext& ctx) {
-    for (auto& [from, to] : ctx.map) {
-        auto* oc = dynamic_cast<const Component*>(from);
-        if (!oc || dynamic_cast<const Transform*>(oc) || !oc->Info()) continue;
-        auto* nc = static_cast<Component*>(to);
+// Every copied component takes its original's field values, references into
+// the copied tree moved onto the copy.
+void CopyFields(CopyContext& ctx) {
+    ctx.Seal();
+    for (auto [oc, nc] : ctx.components) {
         const ComponentInfo* info = oc->Info();
         void* dst = info->self(nc);
         const void* src = info->self(const_cast<Component*>(oc));
@@ -596,7 +608,7 @@ GameObject* World::Instantiate(GameObject* original, Vec3 position, Quat rotatio
         Log::Error("Instantiate: the original does not exist");
         return nullptr;
     }
-    CopyContext ctx;
+    CopyContext& ctx = CopyScratch();
     GameObject* c = CopyTree(original, parent, ctx);
     CopyFields(ctx);
     c->transform->SetPosition(position);
@@ -610,7 +622,7 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent, bool wor
         Log::Error("Instantiate: the original does not exist");
         return nullptr;
     }
-    CopyContext ctx;
+    CopyContext& ctx = CopyScratch();
     Vec3 pos = original->transform->Position();
     Quat rot = original->transform->Rotation();
     GameObject* c = CopyTree(original, parent, ctx);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -128,8 +130,14 @@ public:
     // Engine subsystems, made once per world from the registered factories.
     template <class S>
     [[nodiscard]] S* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        for (auto& s : systems_) {
+            if constexpr (std::is_final_v<S>) {  // told by its type alone: no search of the class
+                                                 // tree
+                if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
+            } else if (auto* p = dynamic_cast<S*>(s.get())) {
+                return p;
+            }
+        }
         return nullptr;
     }
     // Every system that is (also) an S, in stage order.
@@ -167,6 +175,7 @@ private:
     void Commit(GameObject* root);            // staged subtree -> live, then lifecycle
     std::vector<std::string> loadingTemplates_;
     std::uint64_t copiedObjects_ = 0;
+    std::unique_ptr<CopyContext> copyScratch_;
     void ActivateTree(GameObject* obj);       // Awake/OnEnable where now active
     void DeactivateTree(GameObject* obj);     // OnDisable, stop routines
     // Removes the object and its subtree at once. With `detach` it also leaves
@@ -188,6 +197,7 @@ private:
     RoutineId StartRoutine(Component* owner, Routine r);
     bool StepRoutine(RoutineEntry& e);
     GameObject* CopyTree(GameObject* original, Transform* parent, CopyContext& ctx);
+    CopyContext& CopyScratch();  // emptied, its room kept from the last copy
     void MakeLive(GameObject* root);
     void UnloadScene();
     void DeliverHostMessages();

@@ -483,6 +483,42 @@ TEST_F(Physics, SpawnedAndRemovedBodiesStayConsistent) {
     EXPECT_EQ(static_cast<int>(Probe(target).others.size()), spawned);
 }
 
+// A box collider takes its object's scale, mirror and turn, on a body of its
+// own or on a rigid body: the outline is the box's four corners carried
+// through the transform, whichever way they wind.
+TEST_F(Physics, BoxOutlineFollowsScaleMirrorAndTurn) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        float degrees;
+        Vec2 inside, outside;
+    } cases[] = {
+        {"Plain", {1, 1, 1}, 0, {0.9f, 0.4f}, {1.6f, 0}},
+        {"MirroredX", {-1, 1, 1}, 0, {-1.4f, 0.4f}, {0.6f, 0}},
+        {"MirroredY", {1, -1, 1}, 0, {0.9f, -0.4f}, {0.9f, 0.6f}},
+        {"StretchedAndFlipped", {2, -0.5f, 1}, 0, {1.9f, -0.2f}, {0.5f, -0.3f}},
+        {"Turned", {1, 1, 1}, 90, {-0.4f, 0.9f}, {0.9f, 0.4f}},
+    };
+    for (bool dynamic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dynamic ? ", on a rigid body" : ", static"));
+            GameObject* o = world.CreateObject(c.name);
+            o->transform->localScale = c.scale;
+            o->transform->SetLocalEulerZ(c.degrees);
+            if (dynamic) o->AddComponent<Rigidbody2D>()->gravityScale = 0;
+            auto* box = o->AddComponent<BoxCollider2D>();
+            box->size = {2, 1};
+            box->offset = {0.5f, 0};  // scaled with the object: the box's centre moves
+            Steps(1);                 // the new size takes effect at the step
+            ASSERT_TRUE(box->IsSimulated());
+            EXPECT_TRUE(box->OverlapPoint(c.inside));
+            EXPECT_FALSE(box->OverlapPoint(c.outside));
+            world.Destroy(o);
+            Steps(1);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ bad data
 
 struct BadColliderCase {
