@@ -180,10 +180,15 @@ void GameObject::SetActive(bool on) {
 }
 
 Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp, std::type_index type) {
+    return AddComponentObject(std::move(comp), ComponentRegistry::Get().Find(type));
+}
+
+Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp,
+                                          const ComponentInfo* info) {
     Component* c = comp.get();
     c->gameObject = this;
     c->transform = transform;
-    c->info_ = ComponentRegistry::Get().Find(type);
+    c->info_ = info;
     components_.push_back(std::move(comp));
     if (live_) {
         c->live_ = true;
@@ -202,7 +207,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp, std::
 Component* GameObject::AddComponent(const std::string& typeName) {
     const ComponentInfo* info = ComponentRegistry::Get().Find(typeName);
     if (!info || typeName == "Transform") return nullptr;
-    return AddComponentObject(info->create(), info->type);
+    return AddComponentObject(info->create(), info);
 }
 
 // -------------------------------------------------------------- components

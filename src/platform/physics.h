@@ -14,7 +14,10 @@
 //   Colliders take the object's lossy scale when they are created.
 // - Trigger colliders (isTrigger) report OnTriggerEnter2D to every enabled
 //   component of both objects, once per contact that begins, after the
-//   physics step. Solid colliders just collide. A contact exists only when at
+//   physics step. Both sides hear of every contact that began in the step,
+//   whatever either handler removes (a removal takes effect after the step);
+//   an object removed before the step, or deactivated, hears no more.
+//   Solid colliders just collide. A contact exists only when at
 //   least one of the two bodies is dynamic.
 // - Before each step a body whose object's transform was moved directly (not
 //   by physics) is teleported to it; after the step dynamic and kinematic

@@ -46,6 +46,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -63,15 +64,28 @@ public:
     [[nodiscard]] virtual GameObject* ResolveTemplate(const std::string& name) = 0;
 };
 
-// Maps originals to their copies while a subtree is copied.
+// Maps originals to their copies while a subtree is copied: every object,
+// transform and component of the tree beside its copy, in one list sorted
+// by the original once the tree is made (a few dozen entries, searched by
+// halves: no allocation per entry, as a hash map would make).
 class CopyContext {
 public:
-    std::unordered_map<const Object*, Object*> map;
+    using Entry = std::pair<const Object*, Object*>;
+    std::vector<Entry> map;
+    // The components alone, original and copy, in the order they were made.
+    std::vector<std::pair<const Component*, Component*>> components;
+    void Add(const Object* original, Object* copy) { map.emplace_back(original, copy); }
+    void Seal() {
+        std::sort(map.begin(), map.end(),
+                  [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
     template <class T>
     [[nodiscard]] T* Remap(T* original) const {
         if (!original) return nullptr;
-        auto it = map.find(original);
-        return it == map.end() ? original : static_cast<T*>(it->second);
+        const Object* key = original;
+        auto it = std::lower_bound(map.begin(), map.end(), key,
+                                   [](const Entry& e, const Object* k) { return e.first < k; });
+        return it == map.end() || it->first != key ? original : static_cast<T*>(it->second);
     }
 };
 
@@ -171,6 +185,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<ComponentInfo>> infos_;
+    std::unordered_map<std::type_index, const ComponentInfo*> byType_;
 };
 
 // Registers T under `name` with the fields of T::Describe (if it has one).

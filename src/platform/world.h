@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -70,7 +72,10 @@ public:
     GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays = false);
     // The template at `assetPath` (assets/templates/NAME.json), loaded once and
     // cached for the run; none (with an error line) if absent or broken.
+    // Templates whose fields name templates load those first, at most
+    // kMaxTemplateNesting deep; a deeper chain is refused by name.
     GameObject* LoadTemplate(const std::string& assetPath);
+    static constexpr std::size_t kMaxTemplateNesting = 16;
 
     // ---- scenes
     // Loads assets/scenes/NAME.json at the end of this frame.
@@ -115,6 +120,9 @@ public:
     // A frame's stages are running (components' hooks, routines, calls).
     [[nodiscard]] bool InFrame() const { return inFrame_; }
     [[nodiscard]] WorldCensus Census() const;
+    // Objects made by Instantiate since the world began (each copied object
+    // of a tree counts): what a frame spawned is the difference.
+    [[nodiscard]] std::uint64_t CopiedObjects() const { return copiedObjects_; }
     [[nodiscard]] FrameTiming& Timing() { return timing_; }
     [[nodiscard]] const FrameTiming& Timing() const { return timing_; }
     HostMessageQueue& HostMessages() { return hostMessages_; }
@@ -138,8 +146,14 @@ public:
     // Engine subsystems, made once per world from the registered factories.
     template <class S>
     [[nodiscard]] S* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        for (auto& s : systems_) {
+            if constexpr (std::is_final_v<S>) {  // told by its type alone: no search of the class
+                                                 // tree
+                if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
+            } else if (auto* p = dynamic_cast<S*>(s.get())) {
+                return p;
+            }
+        }
         return nullptr;
     }
     // Every system that is (also) an S, in stage order.
@@ -176,6 +190,8 @@ private:
     GameObject* NewObject(std::string name);  // staged: not yet live
     void Commit(GameObject* root);            // staged subtree -> live, then lifecycle
     std::vector<std::string> loadingTemplates_;
+    std::uint64_t copiedObjects_ = 0;
+    std::unique_ptr<CopyContext> copyScratch_;
     void ActivateTree(GameObject* obj);       // Awake/OnEnable where now active
     void DeactivateTree(GameObject* obj);     // OnDisable, stop routines
     // Removes the object and its subtree at once. With `detach` it also leaves
@@ -197,6 +213,7 @@ private:
     RoutineId StartRoutine(Component* owner, Routine r);
     bool StepRoutine(RoutineEntry& e);
     GameObject* CopyTree(GameObject* original, Transform* parent, CopyContext& ctx);
+    CopyContext& CopyScratch();  // emptied, its room kept from the last copy
     void MakeLive(GameObject* root);
     void UnloadScene();
     void DeliverHostMessages();

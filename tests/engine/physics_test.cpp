@@ -2,6 +2,7 @@
 // wheel motors, transform sync, lifetime and bad collider data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -395,43 +396,78 @@ TEST_F(Physics, SuspensionAxisStaysOnTheCarThroughADeactivation) {
     EXPECT_NEAR(local.x, 0.5f, 0.01f);
 }
 
+// What a trigger-enter handler does to the two sides of its contact.
+enum class OnContact { RemoveSelf, RemoveBoth, DeactivateBoth };
 struct RemovalCase {
     const char* name;
-    bool destroy;  // else deactivate
+    OnContact action;
+    int calls;  // trigger-enter calls over both sides, through every step
 };
 class PhysicsRemoval : public Physics, public ::testing::WithParamInterface<RemovalCase> {};
 
-TEST_P(PhysicsRemoval, BothSidesRemovedInsideTheHandlerGetNoFurtherCalls) {
-    const bool destroy = GetParam().destroy;
+// A removal takes effect after the step: both sides of a contact hear of it
+// in the step where it begins, whichever handler runs first and whatever it
+// removes, and neither hears of it again. A deactivation is at once: the
+// side deactivated first hears nothing.
+TEST_P(PhysicsRemoval, ContactReachesBothSidesOnceWhateverTheHandlersRemove) {
+    const RemovalCase& tc = GetParam();
     GameObject* bullet = Box("Bullet", {-2, 0}, D, true, {10, 0});
     GameObject* enemy = Box("Enemy", {0, 0}, D, true);
     int calls = 0;
-    auto removeBoth = [&](PhysProbe& self, Collider2D& other) {
+    auto handle = [&](PhysProbe& self, Collider2D& other) {
         ++calls;
-        if (destroy) {
-            world.Destroy(self.gameObject);
-            world.Destroy(other.gameObject);
-        } else {
-            other.gameObject->SetActive(false);
-            self.gameObject->SetActive(false);
+        switch (tc.action) {
+            case OnContact::RemoveSelf:
+                world.Destroy(self.gameObject);
+                break;
+            case OnContact::RemoveBoth:
+                world.Destroy(self.gameObject);
+                world.Destroy(other.gameObject);
+                break;
+            case OnContact::DeactivateBoth:
+                other.gameObject->SetActive(false);
+                self.gameObject->SetActive(false);
+                break;
         }
     };
-    Probe(bullet).onTrigger = removeBoth;
-    Probe(enemy).onTrigger = removeBoth;
-    Steps(30);  // they keep overlapping for several steps
-    EXPECT_EQ(calls, 1);
-    if (destroy) {
+    Probe(bullet).onTrigger = handle;
+    Probe(enemy).onTrigger = handle;
+    Steps(30);  // they would keep overlapping for several steps
+    EXPECT_EQ(calls, tc.calls);
+    if (tc.action == OnContact::DeactivateBoth) {
+        EXPECT_FALSE(bullet->GetComponent<Rigidbody2D>()->IsSimulated());
+        EXPECT_FALSE(enemy->GetComponent<Rigidbody2D>()->IsSimulated());
+    } else {
         EXPECT_EQ(world.Find("Bullet"), nullptr);
         EXPECT_EQ(world.Find("Enemy"), nullptr);
-    } else {
-        EXPECT_FALSE(bullet->GetComponent<Rigidbody2D>()->IsSimulated());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PhysicsRemoval,
-                         ::testing::Values(RemovalCase{"Destroy", true},
-                                           RemovalCase{"Deactivate", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsRemoval,
+    ::testing::Values(RemovalCase{"EachRemovesItself", OnContact::RemoveSelf, 2},
+                      RemovalCase{"EachRemovesBoth", OnContact::RemoveBoth, 2},
+                      RemovalCase{"EachDeactivatesBoth", OnContact::DeactivateBoth, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A trigger that removes itself at its first contact still meets everything
+// it touched in that step, and every one of them meets it.
+TEST_F(Physics, TriggerRemovedAtItsFirstContactMeetsAllItTouchedInThatStep) {
+    GameObject* a = Box("A", {-0.3f, 0}, D, true);
+    GameObject* b = Box("B", {0.3f, 0}, D, true);
+    GameObject* shot = Box("Shot", {0, 0}, D, true);  // overlaps both from the start
+    std::vector<std::string> met;                     // by the shot, which is gone at the end
+    Probe(shot).onTrigger = [&](PhysProbe& self, Collider2D& other) {
+        met.push_back(other.gameObject->name);
+        world.Destroy(self.gameObject);
+    };
+    Steps(5);
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(met, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(std::count(Probe(a).others.begin(), Probe(a).others.end(), "Shot"), 1);
+    EXPECT_EQ(std::count(Probe(b).others.begin(), Probe(b).others.end(), "Shot"), 1);
+    EXPECT_EQ(world.Find("Shot"), nullptr);
+}
 
 TEST_F(Physics, SpawnedAndRemovedBodiesStayConsistent) {
     // Bullets spawned and removed every frame while contacts are pending.
@@ -445,6 +481,42 @@ TEST_F(Physics, SpawnedAndRemovedBodiesStayConsistent) {
     }
     Steps(10);
     EXPECT_EQ(static_cast<int>(Probe(target).others.size()), spawned);
+}
+
+// A box collider takes its object's scale, mirror and turn, on a body of its
+// own or on a rigid body: the outline is the box's four corners carried
+// through the transform, whichever way they wind.
+TEST_F(Physics, BoxOutlineFollowsScaleMirrorAndTurn) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        float degrees;
+        Vec2 inside, outside;
+    } cases[] = {
+        {"Plain", {1, 1, 1}, 0, {0.9f, 0.4f}, {1.6f, 0}},
+        {"MirroredX", {-1, 1, 1}, 0, {-1.4f, 0.4f}, {0.6f, 0}},
+        {"MirroredY", {1, -1, 1}, 0, {0.9f, -0.4f}, {0.9f, 0.6f}},
+        {"StretchedAndFlipped", {2, -0.5f, 1}, 0, {1.9f, -0.2f}, {0.5f, -0.3f}},
+        {"Turned", {1, 1, 1}, 90, {-0.4f, 0.9f}, {0.9f, 0.4f}},
+    };
+    for (bool dynamic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dynamic ? ", on a rigid body" : ", static"));
+            GameObject* o = world.CreateObject(c.name);
+            o->transform->localScale = c.scale;
+            o->transform->SetLocalEulerZ(c.degrees);
+            if (dynamic) o->AddComponent<Rigidbody2D>()->gravityScale = 0;
+            auto* box = o->AddComponent<BoxCollider2D>();
+            box->size = {2, 1};
+            box->offset = {0.5f, 0};  // scaled with the object: the box's centre moves
+            Steps(1);                 // the new size takes effect at the step
+            ASSERT_TRUE(box->IsSimulated());
+            EXPECT_TRUE(box->OverlapPoint(c.inside));
+            EXPECT_FALSE(box->OverlapPoint(c.outside));
+            world.Destroy(o);
+            Steps(1);
+        }
+    }
 }
 
 // ------------------------------------------------------------------ bad data

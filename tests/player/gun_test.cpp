@@ -235,4 +235,29 @@ TEST_F(GunTest, BulletAndFlashLifetimes) {
     EXPECT_FALSE(blinks[0] || blinks[1]);
 }
 
+// A player's bullet and an enemy projectile that meet both burst in the
+// same step: the bomb, the boss's shell and its rocket each into its own
+// burst, the bullet into its hit flash. Neither flies on.
+TEST_F(GunTest, BulletAndEnemyProjectileBurstEachOther) {
+    struct Case {
+        const char* shot;
+        const char* burst;
+    } cases[] = {{"Bomb", "BombBlink"}, {"BossBullet", "BossBlink"}, {"BossRocket", "BombBlink"}};
+    LoadLevel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const int bursts = Named(c.burst), flashes = Named("HitBlink");
+        Ref<GameObject> shot(Spawn(c.shot, {0, 30, 0}));
+        Ref<BulletController> bullet(StillBullet({0, 30, 0}));
+        Frames(3);
+        EXPECT_FALSE(shot);
+        EXPECT_FALSE(bullet);
+        EXPECT_EQ(Named(c.burst) - bursts, 1);
+        EXPECT_EQ(Named("HitBlink") - flashes, 1);
+        if (shot) world.Destroy(shot.get());
+        if (bullet) world.Destroy(bullet->gameObject);
+        Seconds(0.7f);  // the bursts gone
+    }
+}
+
 }  // namespace

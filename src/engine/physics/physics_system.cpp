@@ -86,6 +86,14 @@ float Area(const std::vector<b2Vec2>& h) {
     return 0.5f * a;
 }
 
+// The component as a collider, or none: the collider kinds are final, so
+// their types tell them apart at far less than a cast's cost.
+Collider2D* AsCollider(Component* c) {
+    if (Collider2D* b = GameObject::As<BoxCollider2D>(c)) return b;
+    if (Collider2D* r = GameObject::As<CircleCollider2D>(c)) return r;
+    return GameObject::As<PolygonCollider2D>(c);
+}
+
 std::string Describe(const Collider2D& c) {
     return std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\"";
 }
@@ -98,6 +106,7 @@ PhysicsSystem2D::PhysicsSystem2D() : world_(std::make_unique<b2World>(b2Vec2(0, 
     bodies_.reserve(256);
     contacts_.reserve(256);
     dispatching_.reserve(256);
+    meeting_.reserve(256);
 }
 
 PhysicsSystem2D::~PhysicsSystem2D() {
@@ -188,13 +197,21 @@ void PhysicsSystem2D::AddBody(Rigidbody2D& rb) {
     rb.body_ = MakeBody(rb.transform, &rb, ToBox2D(rb.bodyType));
     rb.pendingVelocity_ = {};
     rb.pendingAngularVelocity_ = 0;
-    // Colliders below that waited for this body or stood static move onto it.
-    for (Collider2D* c : rb.gameObject->GetComponentsInChildren<Collider2D>()) {
-        if (c->sys_ != this || FindRigidbody(*c) != &rb) continue;
-        if (c->fixture_ && c->fixture_->GetBody() == rb.body_) continue;
-        Detach(*c);
-        Attach(*c);
-    }
+    // Colliders below that waited for this body or stood static move onto it
+    // (walked in place: a fresh copy makes its bodies before its colliders,
+    // and finds none).
+    auto rehome = [&](auto& self, const GameObject* o) -> void {
+        if (!o->ActiveInHierarchy()) return;
+        for (const auto& comp : o->Components()) {
+            Collider2D* c = AsCollider(comp.get());
+            if (!c || c->sys_ != this || FindRigidbody(*c) != &rb) continue;
+            if (c->fixture_ && c->fixture_->GetBody() == rb.body_) continue;
+            Detach(*c);
+            Attach(*c);
+        }
+        for (const Transform* t : o->transform->Children()) self(self, t->gameObject);
+    };
+    rehome(rehome, rb.gameObject);
     UpdateMass(rb);
     if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0)
         rb.body_->ApplyForceToCenter({rb.pendingForce_.x, rb.pendingForce_.y}, true);
@@ -354,11 +371,30 @@ bool PhysicsSystem2D::BuildShape(Collider2D& c, b2Body* body, b2PolygonShape& po
         case Collider2D::Shape::Box: {
             auto& box = static_cast<BoxCollider2D&>(c);
             Vec2 h = box.size * 0.5f, o = box.offset;
-            return polygon({{o.x - h.x, o.y - h.y},
-                            {o.x + h.x, o.y - h.y},
-                            {o.x + h.x, o.y + h.y},
-                            {o.x - h.x, o.y + h.y}},
-                           "size and offset");
+            const Vec2 corners[4] = {{o.x - h.x, o.y - h.y},
+                                     {o.x + h.x, o.y - h.y},
+                                     {o.x + h.x, o.y + h.y},
+                                     {o.x - h.x, o.y + h.y}};
+            // A box stays a parallelogram through any transform: with finite
+            // corners in range and sides longer than Box2D welds, its four
+            // corners are its outline, in turn (reversed when mirrored), and
+            // need no hull of their own. Anything else takes the general road.
+            b2Vec2 q[4];
+            bool fits = std::isfinite(h.x) && std::isfinite(h.y) && std::isfinite(o.x) &&
+                        std::isfinite(o.y);
+            for (int i = 0; fits && i < 4; ++i) fits = toBody(corners[i], q[i]);
+            const float weld = 0.5f * b2_linearSlop;
+            if (fits && b2DistanceSquared(q[0], q[1]) > 4 * weld * weld &&
+                b2DistanceSquared(q[1], q[2]) > 4 * weld * weld) {
+                const float area = b2Cross(q[1] - q[0], q[2] - q[1]);
+                if (std::fabs(area) >= kMinExtent * kMinExtent) {
+                    if (area < 0) std::swap(q[1], q[3]);
+                    poly.Set(q, 4);
+                    shape = &poly;
+                    return true;
+                }
+            }
+            return polygon({corners[0], corners[1], corners[2], corners[3]}, "size and offset");
         }
         case Collider2D::Shape::Polygon: {
             auto& pc = static_cast<PolygonCollider2D&>(c);
@@ -729,18 +765,27 @@ bool PhysicsSystem2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 void PhysicsSystem2D::DispatchTriggers(World& world) {
     if (contacts_.empty()) return;
     std::swap(contacts_, dispatching_);
+    // Which contacts are delivered is settled before any handler runs: both
+    // sides of every contact that began in this step see it, whatever a
+    // handler removes, as a removal takes effect only after the step. An
+    // object removed or deactivated before the step (in an earlier step of
+    // the frame, say) is gone for its contacts.
+    meeting_.clear();
     for (const QueuedContact& k : dispatching_) {
-        // Handlers may remove or deactivate either side: look both up anew.
         Collider2D* a = Lookup(k.a);
         Collider2D* b = Lookup(k.b);
         if (!a || !b || Leaving(*a) || Leaving(*b)) continue;
-        world.DispatchTriggerEnter(a->gameObject, *b);
-        a = Lookup(k.a);
-        b = Lookup(k.b);
-        if (!a || !b || Leaving(*a) || Leaving(*b)) continue;
-        world.DispatchTriggerEnter(b->gameObject, *a);
+        meeting_.push_back({a, b});
     }
     dispatching_.clear();
+    // Colliders are freed only at the end of the frame, so the pointers hold.
+    // A side that a handler deactivated (or whose collider it disabled) hears
+    // no more, as no hook runs on an inactive object.
+    for (auto [a, b] : meeting_) {
+        if (a->IsActiveAndEnabled()) world.DispatchTriggerEnter(a->gameObject, *b);
+        if (b->IsActiveAndEnabled()) world.DispatchTriggerEnter(b->gameObject, *a);
+    }
+    meeting_.clear();
 }
 
 void PhysicsSystem2D::PhysicsStep(World& world, float step) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/physics.h"
@@ -107,6 +108,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<QueuedContact> contacts_;
     std::vector<QueuedContact> dispatching_;
+    std::vector<std::pair<Collider2D*, Collider2D*>> meeting_;  // the step's, both live
     bool pendingColliders_ = false;
     bool pendingJoints_ = false;
     std::uint64_t layerGeneration_ = 0;
