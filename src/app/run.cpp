@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/host_stand_in.h"
 #include "app/identity.h"
 #include "app/start_checks.h"
 #include "autoplay/autoplay.h"
@@ -16,10 +17,6 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/world.h"
-
-#ifndef __ANDROID__
-#include "host/desktop_host.h"
-#endif
 
 namespace {
 // A bot left to play headless stops when the level has ended, or after this
@@ -137,20 +134,8 @@ int RunProgram(const Options& opts) {
         // instead of rasterising the art again.
         RasterCache::SetFolder(dataDir + "/raster-cache");
     }
-#ifndef __ANDROID__
-    // The desktop host stands in for the Android host: its channel and ad fill.
-    DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
-    host.channel = opts.channel;
-    host.fill = opts.ads != "nofill";
-    DesktopHost::Shared()->Configure(host);
-    // Under automation a web page the game opens (the store page) is recorded
-    // as a host call instead, so that no browser starts.
-    if (opts.automation)
-        Application::SetUrlOpener([](const std::string& url) {
-            DesktopHost::Shared()->OpenUrl(url);
-            return true;
-        });
-#endif
+    // The host's stand-in, where the build has one, takes its settings.
+    HostStandIn::Configure(opts);
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen || opts.soak > 0);
     World world;

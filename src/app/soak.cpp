@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "app/host_stand_in.h"
 #include "app/run.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
@@ -17,10 +18,6 @@
 #include "platform/log.h"
 #include "platform/world.h"
 #include "progression/level_manager.h"
-
-#ifndef __ANDROID__
-#include "host/desktop_host.h"
-#endif
 
 namespace {
 constexpr int kSoakLevelFrames = 90 * 60;  // a level the bot neither wins nor loses in 90 s is left
@@ -59,13 +56,9 @@ int RunSoak(World& world, const Options& opts) {
     for (int k = 0; k < opts.soak; ++k) {
         const std::string scene = LevelManager::SceneName(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
-            // The player closes what the host showed at the last level's end (its
-            // interstitial ad) before playing on.
-#ifndef __ANDROID__
-        while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
-               DesktopHost::Shared()->CloseDialog()) {
-        }
-#endif
+        // The player closes what the host showed at the last level's end (its
+        // interstitial ad) before playing on.
+        HostStandIn::CloseEverything();
         const WorldCensus now = world.Census();
         // The first round through the levels makes what lives for the whole
         // run (the singletons, the caches of sprites, sounds and templates);

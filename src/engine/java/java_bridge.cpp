@@ -1,16 +1,16 @@
 // The bridge's free functions: argument checks, error lines, and the
-// backend in use (JNI on Android; elsewhere the one the program installs as
-// the default: on desktop the JNI backend is built only for its tests, which
-// set it themselves).
+// backend in use: the one the program installs as the default (on desktop
+// its host's stand-in), else JNI where the build has it (a phone's build
+// installs none, and on Android nothing else can be installed), else none.
 #include <mutex>
 
 #include "platform/java.h"
 #include "platform/log.h"
 
-#ifdef __ANDROID__
-#ifndef SKYGUARD_JNI
+#if defined(__ANDROID__) && !defined(SKYGUARD_JNI)
 #error "The Android build serves the Java bridge with JNI: define SKYGUARD_JNI"
 #endif
+#ifdef SKYGUARD_JNI
 #include "engine/java/jni_backend.h"
 #endif
 
@@ -55,7 +55,7 @@ BackendSlot& Slot() {
 // With the slot's mutex held.
 std::shared_ptr<JavaBackend> DefaultBackend(BackendSlot& s) {
     if (s.fallback) return s.fallback;
-#ifdef __ANDROID__
+#ifdef SKYGUARD_JNI
     return JniBackend::Shared();
 #else
     static const auto none = std::make_shared<NoHost>();
@@ -63,7 +63,9 @@ std::shared_ptr<JavaBackend> DefaultBackend(BackendSlot& s) {
 #endif
 }
 
-void Fail(const std::string& what, const std::string& why) { Log::Error("Java: " + what + " failed: " + why); }
+void Fail(const std::string& what, const std::string& why) {
+    Log::Error("Java: " + what + " failed: " + why);
+}
 
 std::string Describe(const JavaObject& obj, const std::string& method) {
     return (obj ? obj.ClassName() : std::string("null")) + "." + method;
@@ -71,7 +73,8 @@ std::string Describe(const JavaObject& obj, const std::string& method) {
 
 JavaResult InvokeChecked(const JavaObject* obj, const JavaClass* cls, const std::string& method,
                          const JavaArgs& args, JavaReturn ret) {
-    const std::string what = obj ? Describe(*obj, method) : (cls && *cls ? cls->Name() : "null") + "." + method;
+    const std::string what =
+        obj ? Describe(*obj, method) : (cls && *cls ? cls->Name() : "null") + "." + method;
     if ((obj && !*obj) || (!obj && (!cls || !*cls))) {
         Fail(what, "no object");
         return {};
@@ -82,8 +85,12 @@ JavaResult InvokeChecked(const JavaObject* obj, const JavaClass* cls, const std:
 }
 }  // namespace
 
-const std::string& JavaClass::Name() const { return ref_ ? ref_->ClassName() : kEmpty; }
-const std::string& JavaObject::ClassName() const { return ref_ ? ref_->ClassName() : kEmpty; }
+const std::string& JavaClass::Name() const {
+    return ref_ ? ref_->ClassName() : kEmpty;
+}
+const std::string& JavaObject::ClassName() const {
+    return ref_ ? ref_->ClassName() : kEmpty;
+}
 
 namespace Java {
 
@@ -95,6 +102,13 @@ JavaBackend& Backend() {
 }
 
 void SetDefaultBackend(std::shared_ptr<JavaBackend> backend) {
+#ifdef __ANDROID__
+    // The phone's host is reached through JNI and nothing else.
+    if (backend) {
+        Log::Error("Java: on Android the default backend is JNI; another was refused");
+        return;
+    }
+#endif
     auto& s = Slot();
     std::lock_guard lock(s.mutex);
     const bool usingDefault = !s.current || s.current == DefaultBackend(s);
@@ -159,7 +173,8 @@ bool CallStatic(const JavaClass& cls, const std::string& method, const JavaArgs&
     return InvokeChecked(nullptr, &cls, method, args, JavaReturn::Void).ok;
 }
 
-std::optional<std::string> CallString(const JavaObject& obj, const std::string& method, const JavaArgs& args) {
+std::optional<std::string> CallString(const JavaObject& obj, const std::string& method,
+                                      const JavaArgs& args) {
     JavaResult r = InvokeChecked(&obj, nullptr, method, args, JavaReturn::String);
     if (!r.ok) return std::nullopt;
     return std::move(r.text);
