@@ -8,6 +8,7 @@
 
 #include "app/host_stand_in.h"
 #include "app/identity.h"
+#include "app/quit_signal.h"
 #include "app/start_checks.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
@@ -90,6 +91,7 @@ int RunHeadless(World& world, const Options& opts) {
 }
 
 int RunProgram(const Options& opts) {
+    QuitSignal::Install();
     Identity::Apply();
     std::string error;
     if ((!opts.scene.empty() && !CheckScene(opts.scene, error)) ||
@@ -139,6 +141,10 @@ int RunProgram(const Options& opts) {
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen || opts.soak > 0);
     World world;
+    // A signal to end stops the mode after its frame, as a quit request does.
+    world.AddInputSource([](World& w) {
+        if (QuitSignal::Raised()) w.RequestQuit();
+    });
     if (opts.soak > 0) return RunSoak(world, opts);
     if (player)
         return opts.headless ? RunReplayHeadless(world, *player)

@@ -53,7 +53,7 @@ int RunSoak(World& world, const Options& opts) {
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(opts.soak) * kSoakLevelFrames);
     int mismatches = 0, won = 0;
-    for (int k = 0; k < opts.soak; ++k) {
+    for (int k = 0; k < opts.soak && !world.QuitRequested(); ++k) {
         const std::string scene = LevelManager::SceneName(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
         // The player closes what the host showed at the last level's end (its
