@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/identity.h"
+#include "bench_support.h"
 #include "engine/java/jni_backend.h"
 #include "platform/java.h"
 
@@ -67,26 +68,17 @@ void BM_HostCall(benchmark::State& state) {
         state.SkipWithError("the host class has no such method");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    double bridgeSec = 0, floorSec = 0;
-    long calls = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kCalls; ++i)
-            benchmark::DoNotOptimize(Java::Call(b.host, method, {JavaArg(i)}));
-        const auto t1 = Clock::now();
-        for (int i = 0; i < kCalls; ++i) {
+    int i = 0;
+    const benchsupport::PairTimes t = benchsupport::TimePair(
+        state, kCalls,
+        [&] { benchmark::DoNotOptimize(Java::Call(b.host, method, {JavaArg(++i)})); },
+        [&] {
             jvalue v;
-            v.i = i;
+            v.i = ++i;
             g_env->CallVoidMethodA(obj, id, &v);
-        }
-        const auto t2 = Clock::now();
-        bridgeSec += std::chrono::duration<double>(t1 - t0).count();
-        floorSec += std::chrono::duration<double>(t2 - t1).count();
-        calls += kCalls;
-    }
-    const double bridgeUs = bridgeSec * 1e6 / static_cast<double>(calls);
-    const double floorUs = floorSec * 1e6 / static_cast<double>(calls);
+        });
+    const double bridgeUs = t.EngineEach() * 1e6;
+    const double floorUs = t.FloorEach() * 1e6;
     state.counters["bridge_us_per_call"] = bridgeUs;
     state.counters["bare_jni_us_per_call"] = floorUs;
     state.counters["ratio"] = bridgeUs / floorUs;
