@@ -1,5 +1,7 @@
 #include "app/host_stand_in.h"
 
+#include <utility>
+
 namespace {
 HostStandIn::Hooks& Current() {
     static HostStandIn::Hooks hooks;

@@ -77,8 +77,7 @@ void HostMessageQueue::RemoveGame(const HostMessageQueue& queue) {
                " taken but never delivered: the game ended before its next frame (" + which + ")");
 }
 
-bool HostMessageQueue::PostTo(Impl& queue, std::string object, std::string method,
-                              std::string text) {
+bool HostMessageQueue::PostTo(Impl& queue, std::string object, std::string method, std::string text) {
     if (text.size() > kMaxTextBytes || object.size() > kMaxNameBytes ||
         method.size() > kMaxNameBytes) {
         Log::Error("host message " + method.substr(0, 64) + " to " + object.substr(0, 64) +

@@ -63,9 +63,7 @@ std::shared_ptr<JavaBackend> DefaultBackend(BackendSlot& s) {
 #endif
 }
 
-void Fail(const std::string& what, const std::string& why) {
-    Log::Error("Java: " + what + " failed: " + why);
-}
+void Fail(const std::string& what, const std::string& why) { Log::Error("Java: " + what + " failed: " + why); }
 
 std::string Describe(const JavaObject& obj, const std::string& method) {
     return (obj ? obj.ClassName() : std::string("null")) + "." + method;
@@ -73,8 +71,7 @@ std::string Describe(const JavaObject& obj, const std::string& method) {
 
 JavaResult InvokeChecked(const JavaObject* obj, const JavaClass* cls, const std::string& method,
                          const JavaArgs& args, JavaReturn ret) {
-    const std::string what =
-        obj ? Describe(*obj, method) : (cls && *cls ? cls->Name() : "null") + "." + method;
+    const std::string what = obj ? Describe(*obj, method) : (cls && *cls ? cls->Name() : "null") + "." + method;
     if ((obj && !*obj) || (!obj && (!cls || !*cls))) {
         Fail(what, "no object");
         return {};
@@ -85,12 +82,8 @@ JavaResult InvokeChecked(const JavaObject* obj, const JavaClass* cls, const std:
 }
 }  // namespace
 
-const std::string& JavaClass::Name() const {
-    return ref_ ? ref_->ClassName() : kEmpty;
-}
-const std::string& JavaObject::ClassName() const {
-    return ref_ ? ref_->ClassName() : kEmpty;
-}
+const std::string& JavaClass::Name() const { return ref_ ? ref_->ClassName() : kEmpty; }
+const std::string& JavaObject::ClassName() const { return ref_ ? ref_->ClassName() : kEmpty; }
 
 namespace Java {
 
@@ -173,8 +166,7 @@ bool CallStatic(const JavaClass& cls, const std::string& method, const JavaArgs&
     return InvokeChecked(nullptr, &cls, method, args, JavaReturn::Void).ok;
 }
 
-std::optional<std::string> CallString(const JavaObject& obj, const std::string& method,
-                                      const JavaArgs& args) {
+std::optional<std::string> CallString(const JavaObject& obj, const std::string& method, const JavaArgs& args) {
     JavaResult r = InvokeChecked(&obj, nullptr, method, args, JavaReturn::String);
     if (!r.ok) return std::nullopt;
     return std::move(r.text);
