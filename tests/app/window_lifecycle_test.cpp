@@ -71,9 +71,10 @@ TEST(WindowLifecycle, TheBackgroundPausesSilencesAndSavesAndTerminatingQuits) {
     std::thread phone([&] {
         if (!WaitFor([&] { return sentToBackground.load(); })) return;
         const auto away = Clock::now();
+        // The game's thread answers the background on its own time.
         WaitFor([&] {
             const Json p = testsupport::SavedProfile(dir.Path());
-            return p.is_object() && p["coins"] == kCoins;
+            return p.is_object() && p["coins"] == kCoins && Audio::Paused();
         });
         savedInBackground = testsupport::SavedProfile(dir.Path());
         soundHeld = Audio::Paused();
