@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/quit_signal.h"
 #include "app/run.h"
 #include "platform/app.h"
 #include "platform/field_json.h"
@@ -228,7 +229,7 @@ std::string Handle(World& world, const std::string& line) {
 int Serve(World& world, std::istream& in, std::ostream& out) {
     StartLogBuffer();
     std::string line;
-    while (!world.QuitRequested() && std::getline(in, line)) {
+    while (!world.QuitRequested() && !QuitSignal::Raised() && std::getline(in, line)) {
         if (line.empty()) continue;
         out << Handle(world, line) << "\n" << std::flush;
     }
@@ -239,5 +240,9 @@ int Serve(World& world, std::istream& in, std::ostream& out) {
 int RunAutomation(World& world, const Options& opts) {
     Screen::SetSize(opts.width, opts.height);  // the game view of --size
     if (!opts.scene.empty() && !world.LoadSceneNow(opts.scene)) return 1;
-    return Automation::Serve(world, std::cin, std::cout);
+    const int code = Automation::Serve(world, std::cin, std::cout);
+    // However the session ended (a "quit", the end of its input, a signal),
+    // the application quits as it does in every mode.
+    world.NotifyApplicationQuit();
+    return code;
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/host_stand_in.h"
 #include "app/identity.h"
+#include "app/quit_signal.h"
 #include "app/start_checks.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
@@ -16,10 +18,6 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/world.h"
-
-#ifndef __ANDROID__
-#include "host/desktop_host.h"
-#endif
 
 namespace {
 // A bot left to play headless stops when the level has ended, or after this
@@ -93,6 +91,7 @@ int RunHeadless(World& world, const Options& opts) {
 }
 
 int RunProgram(const Options& opts) {
+    QuitSignal::Install();
     Identity::Apply();
     std::string error;
     if ((!opts.scene.empty() && !CheckScene(opts.scene, error)) ||
@@ -137,25 +136,15 @@ int RunProgram(const Options& opts) {
         // instead of rasterising the art again.
         RasterCache::SetFolder(dataDir + "/raster-cache");
     }
-#ifndef __ANDROID__
-    // The desktop host stands in for the Android host: its channel and its ads.
-    DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
-    host.channel = opts.channel;
-    host.ads = opts.ads == "live"     ? DesktopHost::Ads::Live
-               : opts.ads == "nofill" ? DesktopHost::Ads::NoFill
-                                      : DesktopHost::Ads::Quiet;
-    DesktopHost::Shared()->Configure(host);
-    // Under automation a web page the game opens (the store page) is recorded
-    // as a host call instead, so that no browser starts.
-    if (opts.automation)
-        Application::SetUrlOpener([](const std::string& url) {
-            DesktopHost::Shared()->OpenUrl(url);
-            return true;
-        });
-#endif
+    // The host's stand-in, where the build has one, takes its settings.
+    HostStandIn::Configure(opts);
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen || opts.soak > 0);
     World world;
+    // A signal to end stops the mode after its frame, as a quit request does.
+    world.AddInputSource([](World& w) {
+        if (QuitSignal::Raised()) w.RequestQuit();
+    });
     if (opts.soak > 0) return RunSoak(world, opts);
     if (player)
         return opts.headless ? RunReplayHeadless(world, *player)

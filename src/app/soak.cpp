@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "app/host_stand_in.h"
 #include "app/run.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
@@ -22,10 +23,6 @@
 #include "platform/log.h"
 #include "platform/world.h"
 #include "progression/level_manager.h"
-
-#ifndef __ANDROID__
-#include "host/desktop_host.h"
-#endif
 
 namespace {
 constexpr int kSoakLevelFrames = 90 * 60;  // a level the bot neither wins nor loses in 90 s is left
@@ -114,16 +111,12 @@ int RunSoak(World& world, const Options& opts) {
     int mismatches = 0, won = 0;
     long rssFirst = 0,
          rssLast = 0;  // resident memory after the first and the last level from round 2 on
-    for (int k = 0; k < opts.soak; ++k) {
+    for (int k = 0; k < opts.soak && !world.QuitRequested(); ++k) {
         const std::string scene = LevelManager::SceneName(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
-            // The player closes what the host showed at the last level's end (its
-            // interstitial ad) before playing on.
-#ifndef __ANDROID__
-        while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
-               DesktopHost::Shared()->CloseDialog()) {
-        }
-#endif
+        // The player closes what the host showed at the last level's end (its
+        // interstitial ad) before playing on.
+        HostStandIn::CloseEverything();
         const WorldCensus now = world.Census();
         // The first round through the levels makes what lives for the whole
         // run (the singletons, the caches of sprites, sounds and templates);

@@ -29,6 +29,12 @@
 // tests and the automation protocol. Main thread only.
 #pragma once
 
+// A phone's host is the app around the game, reached through JNI: the
+// stand-in must never become the bridge's backend there.
+#ifdef __ANDROID__
+#error "the desktop host is desktop-only: the Android build leaves src/host out (cmake/sources.cmake)"
+#endif
+
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>

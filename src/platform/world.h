@@ -147,9 +147,9 @@ public:
     template <class S>
     [[nodiscard]] S* GetSystem() const {
         for (auto& s : systems_) {
-            if constexpr (std::is_final_v<S>) {  // told by its type alone: no search of the class
-                                                 // tree
-                if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
+            if constexpr (std::is_final_v<S>) {  // told by its type alone: no class tree search
+                const auto& system = *s;
+                if (typeid(system) == typeid(S)) return static_cast<S*>(s.get());
             } else if (auto* p = dynamic_cast<S*>(s.get())) {
                 return p;
             }

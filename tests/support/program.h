@@ -21,17 +21,21 @@ namespace testsupport {
 
 using Json = nlohmann::json;
 
-// The program (SKYGUARD_BINARY) started with `args`.
+// The program (SKYGUARD_BINARY) started with `args`; with `withLog` its log
+// (standard error) comes in with its answers, else it is dropped.
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) {
+    explicit Program(std::vector<std::string> args, bool withLog = false) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, in[0], 0);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (withLog)
+            posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+        else
+            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
         args.insert(args.begin(), SKYGUARD_BINARY);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -52,6 +56,18 @@ public:
         }
     }
     [[nodiscard]] bool Started() const { return pid_ > 0; }
+    // Sends the program a signal.
+    void Signal(int sig) const {
+        if (pid_ > 0 && !reaped_) ::kill(pid_, sig);
+    }
+    // Reads lines until one holds `text`; false after 10 s without a line.
+    bool ReadUntil(const std::string& text) {
+        for (;;) {
+            const std::string line = ReadLine();
+            if (line.empty()) return false;
+            if (line.find(text) != std::string::npos) return true;
+        }
+    }
 
     void Send(const std::string& line) {
         std::string l = line + "\n";
@@ -83,10 +99,13 @@ public:
         EXPECT_FALSE(j.is_discarded()) << "answer to " << line << ": \"" << answer << "\"";
         return j;
     }
-    // Closes input and waits for the exit code (-1 if killed or still running after 10 s).
-    int Wait() {
-        if (toChild_ >= 0) ::close(toChild_);
-        toChild_ = -1;
+    // Closes input (unless told not to) and waits for the exit code (-1 if
+    // killed or still running after 10 s).
+    int Wait(bool closeInput = true) {
+        if (closeInput && toChild_ >= 0) {
+            ::close(toChild_);
+            toChild_ = -1;
+        }
         for (int i = 0; i < 1000; ++i) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
