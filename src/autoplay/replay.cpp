@@ -163,6 +163,7 @@ std::map<std::string, std::int32_t> SavedProgress() {
 void ApplyStart(const Header& header) {
     Random::InitState(header.seed);
     Random::SetClock([clock = header.clock] { return clock; });
+    PrefsStore::Batch start;
     for (auto& [k, v] : header.prefs) PrefsStore::SetInt(k, v);
 }
 

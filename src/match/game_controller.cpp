@@ -150,6 +150,8 @@ void GameController::EndGame(bool win) {
     dieTime = curentTime;
     totalScoreText->text = "分数: " + std::to_string(score);
     totalStarText->text = "星星: " + std::to_string(star);
+    // The stars and the unlock below are one save.
+    PrefsStore::Batch save;
     // A lost level pays out its stars just as a won one does.
     stars += star;
     PrefsStore::SetInt(PrefsKeys::kStars, stars);

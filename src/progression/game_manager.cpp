@@ -101,6 +101,9 @@ void GameManager::Upgrade(Direction d) {
         if (stars < price) {
             ShowMessage(kTooFewStarsMessage);
         } else {
+            // The line's level and the stars are one save: a purchase is
+            // made whole or not at all.
+            PrefsStore::Batch purchase;
             L = n;
             PrefsStore::SetInt(line->key, L);
             stars -= price;

@@ -28,12 +28,11 @@ void Profile::LoadData() {
 
 void Profile::SaveData() {
     PrefsStore::SetString(SAVE_NAME, JsonRecord::Write(data));
+    needSave = false;
 }
 
 void Profile::Update() {
-    if (!needSave) return;
-    SaveData();
-    needSave = false;
+    if (needSave) SaveData();
 }
 
 void Profile::OnApplicationPause(bool paused) {

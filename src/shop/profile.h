@@ -39,7 +39,8 @@ public:
     [[nodiscard]] std::int32_t KeyAmount() const { return data.keyAmount; }
     void SetKeyAmount(std::int32_t v);
     void CreateNewSkinProgress();
-    // Writes the record under "user.dat"; a failing write is left for the next save.
+    // Writes the record under "user.dat" now (and clears needSave); a failing
+    // write is left for the next save.
     void SaveData();
 
     void Awake() override;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "shop/profile.h"
@@ -98,6 +99,8 @@ void ShopScene::UnlockRandom() {
     auto cell = std::find_if(itemViews.begin(), itemViews.end(),
                              [&](const Ref<ShopItemView>& c) { return c && c->Id() == pick; });
     if (cell != itemViews.end()) {
+        // The coins and the skin are one save: a purchase is made whole or not at all.
+        PrefsStore::Batch purchase;
         profile->SetCoins(profile->Coins() - ShopManager::UNLOCK_RANDOM_PRICE);
         (*cell)->Unlock();
     }
