@@ -153,7 +153,7 @@ void GameController::EndGame(bool win) {
     // The stars and the unlock below are one save.
     PrefsStore::Batch save;
     // A lost level pays out its stars just as a won one does.
-    stars += star;
+    stars = PrefsKeys::SaturatingAdd(stars, star);
     PrefsStore::SetInt(PrefsKeys::kStars, stars);
 
     // Each listener bound exactly once, however often the level ends.
@@ -178,7 +178,7 @@ void GameController::EndGame(bool win) {
         SetLabel(nextLabel, "下一关");
         // Only a win of the highest unlocked level opens the next one.
         if (level == thisLevel) {
-            level += 1;
+            level = PrefsKeys::SaturatingAdd(level, 1);
             PrefsStore::SetInt(PrefsKeys::kLevel, level);
         }
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/prefs_keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -111,10 +112,7 @@ void ShopScene::GetCoin() {
     Profile* profile = Profile::Instance();
     if (!profile) return;
     // Saturated: coins never wrap round to a negative count.
-    const std::int64_t coins = std::int64_t{profile->Coins()} + rewardCoinAmount;
-    profile->SetCoins(static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(coins, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max())));
+    profile->SetCoins(PrefsKeys::SaturatingAdd(profile->Coins(), rewardCoinAmount));
 }
 
 static Registered<ShopScene> kRegShopScene("ShopScene");
