@@ -548,7 +548,6 @@ std::string PrefsStore::KeepAside(std::string_view key, std::string_view text) {
                    path + ": " + ErrnoText(err));
         return {};
     }
-    Log::Warning("PrefsStore: kept the damaged \"" + std::string(key) + "\" as " + path);
     return path;
 }
 

@@ -74,8 +74,8 @@ public:
     // Keeps `text`, a damaged record read from `key`, in a new file beside
     // the store, "<key>.corrupt-<unix time>" (characters of the key other
     // than letters, digits, '.', '-' and '_' become '_'), before the record
-    // is written again. The path kept; empty, after an error line, when it
-    // cannot be written.
+    // is written again. The path kept (the caller says why in its warning);
+    // empty, after an error line, when it cannot be written.
     static std::string KeepAside(std::string_view key, std::string_view text);
 
     // The sets, float and string included, and DeleteAll made while a batch

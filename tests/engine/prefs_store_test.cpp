@@ -366,7 +366,7 @@ TEST_F(PrefsStoreTest, KeepAsideWritesTheTextBesideTheStore) {
     EXPECT_TRUE(fs::path(odd).filename().string().starts_with(".._a_b_c.corrupt-"));
     EXPECT_EQ(ReadFile(first), text);
     EXPECT_EQ(ReadFile(second), "second");
-    EXPECT_TRUE(cap.Contains("kept the damaged \"user.dat\" as " + first, LogLevel::Warning));
+    EXPECT_TRUE(cap.Lines().empty()) << "the caller's warning says where";
 
     // A folder that cannot take the file: an error, and no path.
     const fs::path gone = dir_ / "gone";

@@ -1,5 +1,5 @@
 // The skin catalogue: the first start with its first unlock, a stored record
-// used as it is, an unreadable one replaced silently, a catalogue that is
+// used as it is, a damaged one mended and kept aside, a catalogue that is
 // missing or empty; the skins offered to progression and rewards by the
 // profile's ownership; the icons and preview models of the shipped skins.
 #include <gtest/gtest.h>
@@ -49,36 +49,64 @@ private:
     fs::path assets_;
 };
 
+// A record that is damaged keeps every field that reads: one warning names
+// the others, the damaged text is kept beside the store, and the mended
+// record is saved in its place. One that does not read at all starts fresh,
+// with a warning, and is kept the same way.
 TEST_F(ShopManagerTest, TheStoredRecordDecidesTheFirstStart) {
     struct Case {
         const char* what;
         std::optional<std::string> stored;  // "shop_save" before the start; none: no record
         std::vector<std::string> owned;     // afterwards, in memory and saved
         std::string current;
-        bool warned;                           // "Init shop data!"
-        std::optional<std::string> savedText;  // the saved text when it must stay as it was
+        bool warned;         // "Init shop data!"
+        std::string damage;  // the warning about the record; "": none
     };
     const std::vector<Case> cases = {
-        {"no record", std::nullopt, {"Default"}, "Default", true, std::nullopt},
+        {"no record", std::nullopt, {"Default"}, "Default", true, ""},
         {"a record with owned skins",
          R"({"owned":["Default","Nurse"],"currentSkin":"Nurse"})",
          {"Default", "Nurse"},
          "Nurse",
          false,
-         R"({"owned":["Default","Nurse"],"currentSkin":"Nurse"})"},
-        {"an unreadable record", "{not json", {"Default"}, "Default", false, std::nullopt},
-        {"a record of the wrong shape",
-         R"({"owned":"Default"})",
-         {"Default"},
-         "Default",
-         false,
-         std::nullopt},
+         ""},
         {"a record without skins",
          R"({"owned":[],"currentSkin":""})",
          {"Default"},
          "Default",
          false,
-         std::nullopt},
+         ""},
+        {"an unreadable record",
+         "{not json",
+         {"Default"},
+         "Default",
+         false,
+         R"(ShopManager: "shop_save" is unreadable (not valid JSON: parse error at line 1, column 3)"},
+        {"not an object",
+         "[1]",
+         {"Default"},
+         "Default",
+         false,
+         "is unreadable (expected a JSON object, got array)"},
+        {"the selected skin of the wrong type",
+         R"({"owned":["Default","Nurse"],"currentSkin":7})",
+         {"Default", "Nurse"},
+         "",
+         false,
+         R"(ShopManager: "shop_save": currentSkin does not read and starts from its default; )"
+         "every other field is kept"},
+        {"one owned skin of the wrong type",
+         R"({"owned":["Default",3,"Nurse",null],"currentSkin":"Nurse"})",
+         {"Default", "Nurse"},
+         "Nurse",
+         false,
+         "owned[1], owned[3] do not read and start from their defaults"},
+        {"the owned list of the wrong type",
+         R"({"owned":"Default","currentSkin":"Nurse"})",
+         {"Default"},
+         "Default",
+         false,
+         "owned does not read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,13 +120,23 @@ TEST_F(ShopManagerTest, TheStoredRecordDecidesTheFirstStart) {
         EXPECT_EQ(shop->data.owned, c.owned);
         EXPECT_EQ(shop->CurrentSkin(), c.current);
         EXPECT_EQ(log.Contains("Init shop data!", LogLevel::Warning), c.warned);
-        EXPECT_EQ(log.Count("shop_save"), 0) << "nothing is said about the record";
+        const std::vector<std::string> kept = testsupport::TakeKeptAside(dataDir, "shop_save");
+        if (c.damage.empty()) {
+            EXPECT_EQ(log.Count("shop_save"), 0) << "nothing is said about a sound record";
+            EXPECT_TRUE(kept.empty());
+        } else {
+            EXPECT_EQ(log.Count("shop_save"), 1) << "one warning";
+            EXPECT_TRUE(log.Contains(c.damage, LogLevel::Warning)) << c.damage;
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0], *c.stored) << "the damaged text, as it was";
+        }
         auto saved = Saved();
         ASSERT_TRUE(saved) << PrefsStore::GetString("shop_save");
         EXPECT_EQ(saved->owned, c.owned);
         EXPECT_EQ(saved->currentSkin, c.current);
-        if (c.savedText) {
-            EXPECT_EQ(PrefsStore::GetString("shop_save"), *c.savedText);
+        if (c.stored && c.damage.empty() && c.stored->find("[]") == std::string::npos) {
+            EXPECT_EQ(PrefsStore::GetString("shop_save"), *c.stored)
+                << "a sound record is not rewritten";
         }
     }
 }
