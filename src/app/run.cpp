@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/automation.h"
 #include "app/identity.h"
 #include "app/start_checks.h"
 #include "autoplay/autoplay.h"
@@ -115,6 +116,8 @@ int RunHeadless(World& world, const Options& opts) {
 }
 
 int RunProgram(const Options& opts) {
+    // The automation's "log" returns every line since the start.
+    if (opts.automation) Automation::StartLogBuffer();
     Identity::Apply();
     std::string error;
     if ((!opts.scene.empty() && !CheckScene(opts.scene, error)) ||
