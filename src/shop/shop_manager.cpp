@@ -27,15 +27,17 @@ void ShopManager::Awake() {
 
 void ShopManager::Init() {
     shopData.reset();
-    if (auto text = Assets::ReadText(kShopDataFile)) {
-        std::string error;
+    std::string error;
+    bool missing = false;
+    if (auto text = Assets::ReadText(kShopDataFile, &error, &missing)) {
         shopData = JsonRecord::Read<ShopData>(*text, &error);
         if (!shopData)
             Log::Error(std::string("ShopManager: ") + kShopDataFile + ": " + error +
                        "; the shop has no skins");
     } else {
         Log::Error(std::string("ShopManager: the data asset \"ShopData\" (") + kShopDataFile +
-                   ") is missing; the shop has no skins");
+                   ") " + (missing ? "is missing" : "cannot be read: " + error) +
+                   "; the shop has no skins");
     }
 
     SavedRecord<ShopSave> rec = LoadSavedRecord<ShopSave>(SAVE_NAME, "ShopManager");

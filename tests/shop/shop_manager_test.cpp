@@ -4,9 +4,12 @@
 // profile's ownership; the icons and preview models of the shipped skins.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,10 +38,11 @@ protected:
         if (realRoot_.empty()) realRoot_ = Assets::Root();
         assets_ = dataDir.parent_path() / (dataDir.filename().string() + "-assets");
         fs::create_directories(assets_ / "data");
-        fs::remove(assets_ / "data" / "ShopData.json");
-        if (text) std::ofstream(assets_ / "data" / "ShopData.json") << *text;
+        fs::remove_all(CataloguePath());
+        if (text) std::ofstream(CataloguePath()) << *text;
         Assets::SetRoot(assets_.string());
     }
+    fs::path CataloguePath() const { return assets_ / "data" / "ShopData.json"; }
     static std::optional<ShopManager::ShopSave> Saved() {
         if (!PrefsStore::HasKey("shop_save")) return std::nullopt;
         return JsonRecord::Read<ShopManager::ShopSave>(PrefsStore::GetString("shop_save"));
@@ -141,31 +145,56 @@ TEST_F(ShopManagerTest, TheStoredRecordDecidesTheFirstStart) {
     }
 }
 
+// A catalogue that is missing, empty or not a readable file owns nothing,
+// and the error says what is there in its place.
 TEST_F(ShopManagerTest, AMissingOrEmptyCatalogueOwnsNothing) {
     struct Case {
         const char* what;
-        std::optional<std::string> asset;
-        bool errorLine;
+        std::function<void(const fs::path&)> make;  // puts something at data/ShopData.json
+        bool readable;                              // the catalogue is there, with no skins
+        std::string error;                          // "": no error line
     };
-    for (const Case& c :
-         {Case{"no asset", std::nullopt, true}, Case{"an empty list", R"({"skinList":[]})", false},
-          Case{"an unreadable asset", "[1, 2", true}}) {
+    auto text = [](std::string t) { return [t](const fs::path& f) { std::ofstream(f) << t; }; };
+    const std::string head = R"(ShopManager: the data asset "ShopData" (data/ShopData.json) )";
+    const std::vector<Case> cases = {
+        {"no asset", [](const fs::path&) {}, false, head + "is missing; the shop has no skins"},
+        {"an empty list", text(R"({"skinList":[]})"), true, ""},
+        {"an unreadable asset", text("[1, 2"), false,
+         "ShopManager: data/ShopData.json: not valid JSON: parse error at line 1"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, false,
+         head + "cannot be read: not a regular file (a folder); the shop has no skins"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false,
+         head + "cannot be read: not a regular file (a FIFO); the shop has no skins"},
+        {"17 MB",
+         [](const fs::path& f) {
+             std::ofstream out(f);
+             out << R"({"skinList":["Default"],"pad":")" << std::string(17u << 20, 'x') << "\"}";
+         },
+         false, head + "cannot be read: file is larger than 16777216 bytes; the shop has no skins"},
+        {"a dangling link",
+         [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone.json", f); }, false,
+         head + "is missing"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UseCatalogue(c.asset);
+        UseCatalogue(std::nullopt);
+        c.make(CataloguePath());
         PrefsStore::DeleteAll();
         log.Clear();
         World run;
         ShopManager* shop = ShopManager::Instance();
         ASSERT_NE(shop, nullptr);
-        EXPECT_EQ(shop->Data() != nullptr, c.asset.has_value() && c.asset->front() == '{');
+        EXPECT_EQ(shop->Data() != nullptr, c.readable);
         EXPECT_TRUE(shop->data.owned.empty());
         EXPECT_EQ(shop->CurrentSkin(), "");
         EXPECT_FALSE(PrefsStore::HasKey("shop_save")) << "nothing to save";
-        bool said = false;
+        int errors = 0;
         for (const auto& l : log.Lines())
-            said = said ||
-                   (l.level == LogLevel::Error && l.text.find("ShopData") != std::string::npos);
-        EXPECT_EQ(said, c.errorLine);
+            if (l.level == LogLevel::Error && l.text.find("ShopData") != std::string::npos)
+                ++errors;
+        EXPECT_EQ(errors, c.error.empty() ? 0 : 1);
+        EXPECT_TRUE(c.error.empty() || log.Contains(c.error, LogLevel::Error)) << c.error;
+        fs::remove_all(CataloguePath());
     }
 }
 
