@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -457,39 +458,46 @@ std::optional<std::uint32_t> CompletedSets() {
     return static_cast<std::uint32_t>(k);
 }
 
-TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
-    testsupport::KillTrials trials(100, 20240611);
-    std::uint32_t known = 0;  // completed sets seen after the last trial
+// Kills a writer child again and again. Each child opens the store, takes
+// up from the state it finds (`state()`: the number of changes it shows,
+// none for a state the writer never makes) and makes change after change
+// (`change(n)` makes number n). After each kill the state must be one the
+// writer made, hold every change the child reported and at most one more.
+void KillTheWriterAgainAndAgain(const fs::path& dir, std::uint32_t seed,
+                                const std::function<std::optional<std::uint32_t>()>& state,
+                                const std::function<void(std::uint32_t)>& change) {
+    testsupport::KillTrials trials(100, seed);
+    std::uint32_t known = 0;  // changes seen after the last trial
     trials.Run(
         nullptr,
-        // The child continues from the stored state.
         [&](const testsupport::KillTrials::Report& done) {
-            PrefsStore::Open(dir_.string());
-            std::optional<std::uint32_t> start = CompletedSets();
+            PrefsStore::Open(dir.string());
+            std::optional<std::uint32_t> start = state();
             if (!start) ::_exit(3);
             for (std::uint32_t n = *start + 1;; ++n) {
-                SetNumber(n);
+                change(n);
                 done(n);
             }
         },
         [&](std::uint32_t acked) {
             acked = std::max(acked, known);
-            PrefsStore::Open(dir_.string());
-            std::optional<std::uint32_t> now = CompletedSets();
+            PrefsStore::Open(dir.string());
+            std::optional<std::uint32_t> now = state();
             ASSERT_TRUE(now.has_value()) << "torn state: " << PrefsStore::Dump().dump();
-            // Every reported set is on disk; at most one more may have landed.
             EXPECT_GE(*now, acked);
             EXPECT_LE(*now, acked + 1);
             known = *now;
         });
-    EXPECT_GT(known, 0u) << "the writer never completed a set";
+    EXPECT_GT(known, 0u) << "the writer never completed a change";
+}
+
+TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
+    KillTheWriterAgainAndAgain(dir_, 20240611, CompletedSets, SetNumber);
 }
 
 // A batch of three sets reaches the file whole: a kill leaves all three keys
 // at the batch's values or all at the ones before it.
 TEST_F(PrefsStoreTest, KilledBatchLeavesAllItsKeysOldOrAllNew) {
-    testsupport::KillTrials trials(100, 20240612);
-    std::uint32_t known = 0;
     auto state = []() -> std::optional<std::uint32_t> {
         if (!PrefsStore::HasKey("a"))
             return PrefsStore::Dump().empty() ? std::optional<std::uint32_t>(0) : std::nullopt;
@@ -500,32 +508,12 @@ TEST_F(PrefsStoreTest, KilledBatchLeavesAllItsKeysOldOrAllNew) {
             return std::nullopt;
         return static_cast<std::uint32_t>(a);
     };
-    trials.Run(
-        nullptr,
-        [&](const testsupport::KillTrials::Report& done) {
-            PrefsStore::Open(dir_.string());
-            std::optional<std::uint32_t> start = state();
-            if (!start) ::_exit(3);
-            for (std::uint32_t n = *start + 1;; ++n) {
-                {
-                    PrefsStore::Batch batch;
-                    PrefsStore::SetInt("a", static_cast<std::int32_t>(n));
-                    PrefsStore::SetFloat("f", static_cast<float>(n));
-                    PrefsStore::SetString("s", "value-" + std::to_string(n));
-                }
-                done(n);
-            }
-        },
-        [&](std::uint32_t acked) {
-            acked = std::max(acked, known);
-            PrefsStore::Open(dir_.string());
-            std::optional<std::uint32_t> now = state();
-            ASSERT_TRUE(now.has_value()) << "torn batch: " << PrefsStore::Dump().dump();
-            EXPECT_GE(*now, acked);
-            EXPECT_LE(*now, acked + 1);
-            known = *now;
-        });
-    EXPECT_GT(known, 0u) << "the writer never completed a batch";
+    KillTheWriterAgainAndAgain(dir_, 20240612, state, [](std::uint32_t n) {
+        PrefsStore::Batch batch;
+        PrefsStore::SetInt("a", static_cast<std::int32_t>(n));
+        PrefsStore::SetFloat("f", static_cast<float>(n));
+        PrefsStore::SetString("s", "value-" + std::to_string(n));
+    });
 }
 
 }  // namespace

@@ -21,22 +21,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path& Dir() {
-    static const fs::path dir = [] {
-        fuzz::Init();
-        return fuzz::ScratchDir();
-    }();
-    return dir;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<fs::path> KeptAside(const std::string& key) {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(Dir()))
+    for (const auto& e : fs::directory_iterator(fuzz::Folder()))
         if (e.path().filename().string().starts_with(key + ".corrupt-")) out.push_back(e.path());
     return out;
 }
@@ -55,7 +42,7 @@ bool SkinsInRange(const UserData& d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const fs::path& dir = Dir();
+    const fs::path& dir = fuzz::Folder();
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     PrefsStore::Open(dir.string());
     const bool profile = data[0] % 2 == 0;
@@ -99,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<fs::path> kept = KeptAside(key);
     fuzz::Require(kept.size() == 1, "a damaged record is kept aside once");
-    fuzz::Require(ReadAll(kept[0]) == text, "a damaged record is kept aside byte for byte");
+    fuzz::Require(fuzz::ReadAll(kept[0]) == text, "a damaged record is kept aside byte for byte");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -40,6 +41,16 @@ protected:
         ASSERT_TRUE(run_->LoadSceneNow(scene)) << run_->LastSceneError();
         HeadlessDriver(*run_).Run(1);
     }
+    // A new run on saved data that holds only what `save` writes.
+    void StartFresh(const std::string& scene, const std::function<void()>& save) {
+        data.Reopen();
+        {
+            PrefsStore::Batch fresh;
+            PrefsStore::DeleteAll();
+            save();
+        }
+        StartRun(scene);
+    }
     bool ClickInRun(const std::string& path) {
         GameObject* o = run_->FindByPath(path);
         Button* b = o ? o->GetComponent<Button>() : nullptr;
@@ -69,15 +80,7 @@ TEST_F(PurchaseKill, AnUpgradeIsNeverHalfSaved) {
     KillTrials trials(100, 515);
     int torn = 0, landed = 0;
     trials.Run(
-        [&](int) {
-            data.Reopen();
-            {
-                PrefsStore::Batch fresh;
-                PrefsStore::DeleteAll();
-                PrefsStore::SetInt("stars", start);
-            }
-            StartRun("Garage");
-        },
+        [&](int) { StartFresh("Garage", [&] { PrefsStore::SetInt("stars", start); }); },
         [&](const KillTrials::Report& done) {
             std::uint32_t bought = 0;
             for (bool any = true; any;) {
@@ -172,15 +175,11 @@ TEST_F(PurchaseKill, ASkinUnlockIsNeverHalfSaved) {
     int torn = 0, landed = 0;
     trials.Run(
         [&](int) {
-            data.Reopen();
-            {
-                PrefsStore::Batch fresh;
-                PrefsStore::DeleteAll();
+            StartFresh("Shop", [&] {
                 UserData rec;
                 rec.coins = start;
                 PrefsStore::SetString("user.dat", JsonRecord::Write(rec));
-            }
-            StartRun("Shop");
+            });
         },
         [&](const KillTrials::Report& done) {
             for (std::uint32_t n = 1; ClickInRun("Shop/Canvas/UnlockButton"); ++n) {
