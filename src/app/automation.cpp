@@ -29,15 +29,6 @@ LogBuffer& Buffer() {
     static LogBuffer b;
     return b;
 }
-void StartLogBuffer() {
-    auto& b = Buffer();
-    if (b.sink) return;
-    b.sink = Log::AddSink([](LogLevel l, const std::string& t) {
-        auto& buf = Buffer();
-        std::lock_guard lock(buf.mutex);
-        if (buf.lines.size() < 100000) buf.lines.emplace_back(l, t);
-    });
-}
 
 Component* FindComponent(World& w, const Json& req, std::string& error) {
     std::string path, type;
@@ -190,6 +181,16 @@ const AutomationCommand kCommands("commands", [](World&, const Json&, Json& ans,
 }  // namespace
 
 namespace Automation {
+void StartLogBuffer() {
+    auto& b = Buffer();
+    if (b.sink) return;
+    b.sink = Log::AddSink([](LogLevel l, const std::string& t) {
+        auto& buf = Buffer();
+        std::lock_guard lock(buf.mutex);
+        if (buf.lines.size() < 100000) buf.lines.emplace_back(l, t);
+    });
+}
+
 std::string Handle(World& world, const std::string& line) {
     StartLogBuffer();
     Json answer = Json::object();
@@ -238,7 +239,8 @@ int Serve(World& world, std::istream& in, std::ostream& out) {
 }  // namespace Automation
 
 int RunAutomation(World& world, const Options& opts) {
-    Screen::SetSize(opts.width, opts.height);  // the game view of --size
+    // The game view has the size asked for, as in the other modes.
+    Screen::SetSize(opts.width, opts.height);
     if (!opts.scene.empty() && !world.LoadSceneNow(opts.scene)) return 1;
     const int code = Automation::Serve(world, std::cin, std::cout);
     // However the session ended (a "quit", the end of its input, a signal),

@@ -34,7 +34,7 @@ const char* UsageText() {
            "the level ends)\n"
            "  --skill weak|strong|X   the bot's skill, X from 0 (weak) to 1 (strong; the default)\n"
            "  --soak N                headless: the bot through N levels in one run, checking for "
-           "leaks\n"
+           "leaks (in a data folder of its own unless --data-dir)\n"
            "  --record FILE           write a replay of the run (seed, clock, every input event)\n"
            "  --replay FILE           play a replay back and check it frame by frame\n"
            "  --seed N                seed of the shared random generator; its clock stands at N "

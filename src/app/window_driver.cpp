@@ -76,7 +76,8 @@ int Loop(World& world, const Options& opts, const std::string& scene, Replay::Pl
         dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
         last = frameStart;
         if (replay) {
-            if (replayed >= replay->Frames())
+            // To its last frame, or to the first one that diverged.
+            if (replayed >= replay->Frames() || replay->Diverged())
                 return replay->Finish(world) ? Quit(world) : (Quit(world), 3);
             dt = replay->FrameTime(++replayed);
         }

@@ -37,7 +37,7 @@ std::int32_t LevelManager::CountLevelScenes() {
 }
 
 void LevelManager::GetLevel() {
-    level = PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, 1);
+    level = PrefsKeys::LevelInRange(PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, 1));
 }
 
 void LevelManager::Awake() {
@@ -104,7 +104,7 @@ void LevelManager::Start() {
         scrollRect->onValueChanged.AddListener(this, "Scrolled",
                                                [this](Vec2 p) { scrollRectValue = p.x; });
     }
-    if (arrow) arrow->SetActive(PrefsKeys::ReadInt(PrefsKeys::kLevel, 1) == 2);
+    if (arrow) arrow->SetActive(PrefsKeys::ReadLevel() == 2);
     started_ = true;
 }
 

@@ -40,7 +40,8 @@ public:
     [[nodiscard]] std::int32_t KeyAmount() const { return data.keyAmount; }
     void SetKeyAmount(std::int32_t v);
     void CreateNewSkinProgress();
-    // Writes the record under "user.dat"; a failing write is left for the next save.
+    // Writes the record under "user.dat" now (and clears needSave); a failing
+    // write is left for the next save.
     void SaveData();
     // The profile level that goes with the tank game's progress: the highest unlocked level
     // (the saved "level", the level the player plays next), from 1 up to the last level scene.

@@ -36,7 +36,7 @@ int Automation(const testsupport::TempDir& dir, const std::function<int(Program&
 
 // A run whose log says the scene is loaded before it is asked to end.
 int Signalled(const testsupport::TempDir& dir, std::vector<std::string> mode) {
-    Program p(ShopArgs(dir, std::move(mode)), true);
+    Program p(ShopArgs(dir, std::move(mode)), testsupport::Spawn{{}, {}, true});
     if (!p.Started() || !p.ReadUntil("scene \"Shop\" loaded")) return -2;
     p.Signal(SIGTERM);
     return p.Wait(false);

@@ -45,15 +45,19 @@ TEST_F(LevelSelectTest, OneButtonPerLevelScene) {
 
 // Which buttons work for the saved level, and when the hint shows.
 TEST_F(LevelSelectTest, UnlockedButtonsAndTheHint) {
+    constexpr int kAbsent = 12345;  // first start
+    // A stored level below 1 counts as 1: level 1 always works.
     struct Case {
-        int saved;  // 0: absent (first start)
-        int open;   // buttons 1..open work
+        int saved;
+        int open;  // buttons 1..open work
         bool hint;
-    } cases[] = {{0, 1, false}, {1, 1, false}, {2, 2, true}, {3, 3, false}, {99, kLevels, false}};
+    } cases[] = {
+        {kAbsent, 1, false},  {1, 1, false}, {2, 2, true},     {3, 3, false},
+        {99, kLevels, false}, {0, 1, false}, {-300, 1, false}, {-2147483647 - 1, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         PrefsStore::DeleteAll();
-        if (c.saved) PrefsStore::SetInt("level", c.saved);
+        if (c.saved != kAbsent) PrefsStore::SetInt("level", c.saved);
         Enter();
         for (int n = 1; n <= kLevels; ++n) {
             SCOPED_TRACE(n);
