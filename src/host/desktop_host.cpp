@@ -446,7 +446,9 @@ JavaResult DesktopHost::OnToast(const HostRef& toast, const std::string& method,
 
 HostOverlayLayout HostOverlayLayout::For(float w, float h) {
     HostOverlayLayout l;
-    const float s = h / 720.0f;
+    // Scaled as the game's interface is (Canvas::ScaleFactor): the whole
+    // 1280 x 720 reference fits in the view.
+    const float s = std::min(h / 720.0f, w / 1280.0f);
     l.scale = s;
     const float cx = w * 0.5f, cy = h * 0.5f;
     l.adFrame = {cx - 450 * s, cy - 260 * s, 900 * s, 520 * s};

@@ -188,9 +188,13 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     int sortingOrder = 0;  // higher draws on top and takes pointers first
-    // Game-view pixels per reference pixel: the view height over the reference height.
+    // Game-view pixels per reference pixel: the largest scale at which the
+    // whole reference area fits in the view. A view wider than the reference
+    // scales by its height (the canvas gets wider), a taller one by its width
+    // (the canvas gets taller), so nothing laid out for the reference is cut.
     [[nodiscard]] float ScaleFactor() const;
-    // The canvas's area in reference pixels (the whole game view).
+    // The canvas's area in reference pixels (the whole game view; at least
+    // the reference resolution on both axes).
     [[nodiscard]] Vec2 Size() const;
     void OnEnable() override;
     void OnDisable() override;

@@ -47,7 +47,7 @@ TEST_F(ResultPanelAdsTest, AToastCoversNoButtonRowOrStick) {
                    {"Scene_1", false},
                    {"Scene_1", true}};
     for (int height : {720, 1080}) {
-        for (int width : {height * 16 / 9, height * 20 / 9}) {
+        for (int width : {height * 16 / 9, height * 20 / 9, height * 4 / 3}) {
             Screen::SetSize(width, height);
             const HostOverlayLayout l = HostOverlayLayout::For(float(width), float(height));
             // In game-view pixels (y up).

@@ -48,11 +48,22 @@ def img(sprite, color=None, **kw):
     return d
 
 
+# The scenery art is one tile wide (tools/art/make_scenery.py: 2000 px, 20 units) and tiles
+# seamlessly. Each scrolling layer holds two tiles side by side, and its animation moves it one tile
+# to the left per loop; each tile repeats every two tiles (SpriteRenderer.repeatX), so that the
+# two of them cover the view edge to edge at any width. The sky and the menus' still scenery repeat
+# every tile.
+TILE = 20
+# The ground fill hangs under the front strip's tiles, its top 0.25 units up under the strip
+# (make_scenery.py's FILL_OVERLAP): the fill's own 3 units start at the strip's bottom edge.
+FILL_Y = -2.375
+
+
 def layer(name, y, sprite, order, anim, extra_child=None):
     tiles = []
-    for i, x in enumerate([0, 20]):
+    for i, x in enumerate([0, TILE]):
         ch = [extra_child()] if extra_child else None
-        tiles.append(obj(f"Tile{i + 1}", [x, 0, 0], [sr(sprite, order)], ch))
+        tiles.append(obj(f"Tile{i + 1}", [x, 0, 0], [sr(sprite, order, repeatX=2 * TILE)], ch))
     return obj(name, [0, y, 0], [{"type": "Animator", "controller": anim},
                                  {"type": "SlowDown", "speed": 0.005}], tiles)
 
@@ -63,11 +74,11 @@ def background():
         "backSprite1": "Background/Back/Tile1", "backSprite2": "Background/Back/Tile2",
         "midSprite1": "Background/Mid/Tile1", "midSprite2": "Background/Mid/Tile2",
         "frontSprite1": "Background/Front/Tile1", "frontSprite2": "Background/Front/Tile2"}], [
-        obj("Sky", [0, 0, 0], [sr("sky", -100)]),
+        obj("Sky", [0, 0, 0], [sr("sky", -100, repeatX=TILE)]),
         layer("Back", 0.2, "mountains", -90, "layer_scroll_back"),
         layer("Mid", -1.5, "hills", -80, "layer_scroll_mid"),
         layer("Front", -3.9, "ground_front", -50, "layer_scroll_front",
-              lambda: obj("Fill", [0, -2.5, 0], [sr("ground", -51)])),
+              lambda: obj("Fill", [0, FILL_Y, 0], [sr("ground", -51, repeatX=2 * TILE)])),
     ])
 
 

@@ -10,7 +10,7 @@ themselves), and a BackKey for the Escape / Android back key."""
 import json
 import os
 
-from make_level import C, WHITE, img, obj, rect, sr, text
+from make_level import C, FILL_Y, TILE, WHITE, img, obj, rect, sr, text
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 INK = [0.17, 0.18, 0.26, 1]
@@ -91,15 +91,17 @@ def ribbon(t, width=560):
 
 
 def scenery(tank_x=None, extra=()):
-    """The level's landscape, standing still, with the tank on the ground."""
+    """The level's landscape, standing still, with the tank on the ground; each layer repeats every
+    tile, so it reaches the view's edges at any width."""
     objs = [
         obj("Main Camera", [0, 0, -10], [{"type": "Camera", "orthographicSize": 5,
                                           "backgroundColor": [0.55, 0.78, 0.95, 1]}], tag="MainCamera"),
         obj("Scenery", [0, 0, 0], None, [
-            obj("Sky", [0, 0, 0], [sr("sky", -100)]),
-            obj("Back", [0, 0.2, 0], [sr("mountains", -90)]),
-            obj("Mid", [0, -1.5, 0], [sr("hills", -80)]),
-            obj("Front", [0, -3.9, 0], [sr("ground_front", -50)], [obj("Fill", [0, -2.5, 0], [sr("ground", -51)])]),
+            obj("Sky", [0, 0, 0], [sr("sky", -100, repeatX=TILE)]),
+            obj("Back", [0, 0.2, 0], [sr("mountains", -90, repeatX=TILE)]),
+            obj("Mid", [0, -1.5, 0], [sr("hills", -80, repeatX=TILE)]),
+            obj("Front", [0, -3.9, 0], [sr("ground_front", -50, repeatX=TILE)],
+                [obj("Fill", [0, FILL_Y, 0], [sr("ground", -51, repeatX=TILE)])]),
         ]),
     ]
     if tank_x is not None:
