@@ -117,6 +117,7 @@ PhysicsSystem2D::~PhysicsSystem2D() {
     for (Collider2D* c : colliders_)
         c->fixture_ = nullptr, c->ownBody_ = nullptr, c->sys_ = nullptr;
     for (WheelJoint2D* j : joints_) j->joint_ = nullptr, j->sys_ = nullptr;
+    for (LayerCollisionRules* r : rules_) r->sys_ = nullptr;
 }
 
 // ------------------------------------------------------------------ bodies
@@ -671,11 +672,77 @@ void PhysicsSystem2D::SyncJoint(WheelJoint2D& j) {
     }
 }
 
+// ------------------------------------------------------------- layer rules
+
+void PhysicsSystem2D::ReadRules(LayerCollisionRules& r) {
+    r.given_ = r.ignore;
+    r.applied_.clear();
+    for (std::size_t i = 0; i < r.ignore.size(); ++i) {
+        const LayerPair& p = r.ignore[i];
+        if (physics_layers::Valid(p.layerA) && physics_layers::Valid(p.layerB)) {
+            r.applied_.push_back(p);
+            continue;
+        }
+        Log::Error(
+            "LayerCollisionRules on \"" + r.transform->Path() + "\": ignore[" + std::to_string(i) +
+            "]: layers must be in 0.." + std::to_string(Physics2D::kLayerCount - 1) + " (got " +
+            std::to_string(p.layerA) + ", " + std::to_string(p.layerB) + "); the pair is left out");
+    }
+}
+
+void PhysicsSystem2D::CountRules(const LayerCollisionRules& r, int delta) {
+    auto count = [&](int a, int b) {
+        std::uint32_t& n = ruleCount_[a][b];
+        n = static_cast<std::uint32_t>(static_cast<int>(n) + delta);
+        if (n)
+            apart_[a] |= 1u << b;
+        else
+            apart_[a] &= ~(1u << b);
+    };
+    for (const LayerPair& p : r.applied_) {
+        count(p.layerA, p.layerB);
+        if (p.layerA != p.layerB) count(p.layerB, p.layerA);
+    }
+    if (!r.applied_.empty()) refilter_ = true;
+}
+
+void PhysicsSystem2D::AddRules(LayerCollisionRules& r) {
+    r.slot_ = static_cast<std::uint32_t>(rules_.size());
+    rules_.push_back(&r);
+    ReadRules(r);
+    CountRules(r, +1);
+}
+
+void PhysicsSystem2D::RemoveRules(LayerCollisionRules& r) {
+    std::uint32_t i = r.slot_;
+    if (i >= rules_.size() || rules_[i] != &r) return;
+    CountRules(r, -1);
+    r.applied_.clear();
+    rules_[i] = rules_.back();
+    rules_[i]->slot_ = i;
+    rules_.pop_back();
+}
+
+void PhysicsSystem2D::SyncRules() {
+    for (LayerCollisionRules* r : rules_) {
+        if (r->ignore == r->given_) continue;
+        CountRules(*r, -1);
+        ReadRules(*r);
+        CountRules(*r, +1);
+    }
+}
+
+bool PhysicsSystem2D::RuledApart(int a, int b) const {
+    return physics_layers::Valid(a) && physics_layers::Valid(b) && ((apart_[a] >> b) & 1u);
+}
+
 // -------------------------------------------------------------------- step
 
 void PhysicsSystem2D::PreStep() {
-    if (layerGeneration_ != physics_layers::Generation()) {
+    SyncRules();
+    if (layerGeneration_ != physics_layers::Generation() || refilter_) {
         layerGeneration_ = physics_layers::Generation();
+        refilter_ = false;
         for (Collider2D* c : colliders_)
             if (c->fixture_) c->fixture_->Refilter();
     }
@@ -755,11 +822,15 @@ void PhysicsSystem2D::BeginContact(b2Contact* contact) {
     contacts_.push_back({a->GetUserData().pointer, b->GetUserData().pointer});
 }
 
+// Asked by Box2D before it makes a contact of two overlapping fixtures: a
+// pair refused here costs no contact, so no contact lists grow with it.
 bool PhysicsSystem2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     const Collider2D* a = Lookup(fa->GetUserData().pointer);
     const Collider2D* b = Lookup(fb->GetUserData().pointer);
     if (!a || !b) return false;
-    return !physics_layers::Ignored(a->appliedLayer_, b->appliedLayer_);
+    const int la = physics_layers::InRange(a->appliedLayer_);
+    const int lb = physics_layers::InRange(b->appliedLayer_);
+    return !((apart_[la] >> lb) & 1u) && !physics_layers::Ignored(la, lb);
 }
 
 void PhysicsSystem2D::DispatchTriggers(World& world) {
