@@ -97,6 +97,19 @@ Collider2D* AsCollider(Component* c) {
 std::string Describe(const Collider2D& c) {
     return std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\"";
 }
+
+// The fixture's filter carries the layer its collider collides as, in place of
+// Box2D's category bits: this system is the contact filter, and reads the
+// layers there without a look-up of the two colliders.
+b2Filter LayerFilter(int layer) {
+    b2Filter f;
+    f.categoryBits = static_cast<std::uint16_t>(physics_layers::InRange(layer));
+    return f;
+}
+
+int LayerOf(const b2Fixture* f) {
+    return f->GetFilterData().categoryBits;
+}
 }  // namespace
 
 PhysicsSystem2D::PhysicsSystem2D() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
@@ -502,6 +515,7 @@ void PhysicsSystem2D::Attach(Collider2D& c, bool mayWait) {
     def.friction = std::max(0.0f, c.friction);
     def.restitution = std::max(0.0f, c.bounciness);
     def.isSensor = c.isTrigger;
+    def.filter = LayerFilter(c.gameObject->layer);
     c.handle_ = NewHandle(c);
     def.userData.pointer = c.handle_;
     c.appliedLayer_ = c.gameObject->layer;
@@ -563,7 +577,7 @@ void PhysicsSystem2D::SyncCollider(Collider2D& c) {
         c.fixture_->SetRestitution(std::max(0.0f, c.appliedBounciness_ = c.bounciness));
     if (c.gameObject->layer != c.appliedLayer_) {
         c.appliedLayer_ = c.gameObject->layer;
-        c.fixture_->Refilter();
+        c.fixture_->SetFilterData(LayerFilter(c.appliedLayer_));  // refilters its contacts
     }
 }
 
@@ -822,14 +836,13 @@ void PhysicsSystem2D::BeginContact(b2Contact* contact) {
     contacts_.push_back({a->GetUserData().pointer, b->GetUserData().pointer});
 }
 
-// Asked by Box2D before it makes a contact of two overlapping fixtures: a
-// pair refused here costs no contact, so no contact lists grow with it.
+// Asked by Box2D before it makes a contact of two overlapping fixtures, for
+// every such pair the broad phase finds: a pair refused here costs no
+// contact, so no contact lists grow with it. Every fixture in the world
+// belongs to a live collider (one leaving takes its fixture along), and
+// carries its layer.
 bool PhysicsSystem2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    const Collider2D* a = Lookup(fa->GetUserData().pointer);
-    const Collider2D* b = Lookup(fb->GetUserData().pointer);
-    if (!a || !b) return false;
-    const int la = physics_layers::InRange(a->appliedLayer_);
-    const int lb = physics_layers::InRange(b->appliedLayer_);
+    const int la = LayerOf(fa), lb = LayerOf(fb);
     return !((apart_[la] >> lb) & 1u) && !physics_layers::Ignored(la, lb);
 }
 
