@@ -14,7 +14,8 @@
 //     "position": [x, y, z], "rotation": degrees about z, "scale": [x, y, z],
 //     "components": [ { "type": "Rigidbody2D", "enabled": true, "field": value, ... } ],
 //     "children": [ OBJECT, ... ] }
-// Paths inside a file start with one of its top-level object names.
+// Paths inside a file start with one of its top-level object names; "layer"
+// is the physics layer, 0..31. docs/scenes.md describes the format in full.
 #include <algorithm>
 #include <cctype>
 #include <string_view>

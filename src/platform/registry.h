@@ -111,6 +111,11 @@ struct FieldInfo {
     std::function<void(void* self, const void* original, const CopyContext& ctx)> copy;
 };
 
+namespace detail {
+// An integer within [lo, hi]; false with `err` set otherwise.
+bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err);
+}  // namespace detail
+
 template <class T>
 class Fields {
 public:
@@ -128,6 +133,21 @@ public:
             FieldTraits<F>::Copy(static_cast<T*>(self)->*member, static_cast<const T*>(orig)->*member, ctx);
         };
         list.push_back(std::move(f));
+        return *this;
+    }
+    // An integer field that scene data and the automation may set only within
+    // [lo, hi]; anything else is refused as the field's error.
+    template <class F>
+        requires(std::is_integral_v<F> && !std::is_same_v<F, bool>)
+    Fields& operator()(const char* name, F T::*member, F lo, F hi) {
+        (*this)(name, member);
+        list.back().read = [member, lo, hi](void* self, const Json& v, LoadContext&,
+                                            std::string& err) {
+            long long n = 0;
+            if (!detail::ReadInteger(v, n, lo, hi, err)) return false;
+            static_cast<T*>(self)->*member = static_cast<F>(n);
+            return true;
+        };
         return *this;
     }
     // Takes the fields another declaration made (a base class's, say).
@@ -227,8 +247,6 @@ inline constexpr double kMaxNumber = 1e9;
 bool ReadFloat(const Json& v, float& out, std::string& err);
 // A list of n to m numbers into out[0..]; `shape` names it in errors ("[x, y]").
 bool ReadFloats(const Json& v, float* out, std::size_t n, std::size_t m, const char* shape, std::string& err);
-// An integer within [lo, hi]; false with `err` set otherwise.
-bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err);
 // An enum's value: an integer within [lo, hi] ("expected an enum value" otherwise).
 bool ReadEnumValue(const Json& v, long long& out, long long lo, long long hi, std::string& err);
 void WriteInteger(long long v, Json& out);

@@ -1,5 +1,6 @@
 // 2D physics through real scenes and the frame loop: trigger contacts, forces,
-// wheel motors, transform sync, lifetime and bad collider data.
+// wheel motors, transform sync, lifetime, bad collider data and the layer
+// rules that scene data declares.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics_system.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -580,6 +582,211 @@ TEST_F(Physics, FixedColliderDataJoinsTheWorld) {
     Steps(1);
     EXPECT_TRUE(box->IsSimulated());
     EXPECT_TRUE(box->OverlapPoint({0.9f, 0.9f}));
+}
+
+// --------------------------------------------------------------- layer rules
+
+// An object holding a LayerCollisionRules with these pairs.
+LayerCollisionRules* Rules(World& world, const char* name, std::vector<LayerPair> pairs) {
+    auto* r = world.CreateObject(name)->AddComponent<LayerCollisionRules>();
+    r->ignore = std::move(pairs);
+    return r;
+}
+
+struct RuleCase {
+    const char* name;
+    int moverLayer, otherLayer;
+    std::vector<LayerPair> pairs;
+    int expected;  // trigger-enter calls on each side
+};
+class PhysicsRules : public Physics, public ::testing::WithParamInterface<RuleCase> {};
+
+// A trigger on one layer flies through a body on another while the world's
+// rules list the pair, in either order; other pairs meet as before.
+TEST_P(PhysicsRules, ListedPairsPassThroughEachOther) {
+    const RuleCase& tc = GetParam();
+    Rules(world, "Rules", tc.pairs);
+    GameObject* mover = Box("Mover", {-3, 0}, D, true, {10, 0});
+    GameObject* other = Box("Other", {0, 0}, std::nullopt, false);
+    mover->layer = tc.moverLayer;
+    other->layer = tc.otherLayer;
+    Steps(40);
+    EXPECT_EQ(Probe(mover).others.size(), static_cast<std::size_t>(tc.expected));
+    EXPECT_EQ(Probe(other).others.size(), static_cast<std::size_t>(tc.expected));
+    EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(tc.moverLayer, tc.otherLayer), tc.expected == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsRules,
+    ::testing::Values(RuleCase{"ALayerThatDoesNotMeetItself", 8, 8, {{8, 8}}, 0},
+                      RuleCase{"APairEitherWayRound", 9, 8, {{8, 9}}, 0},
+                      RuleCase{"AnotherOfSeveralPairs", 3, 12, {{8, 8}, {12, 3}}, 0},
+                      RuleCase{"AnUnlistedLayerStillMeets", 8, 0, {{8, 8}}, 1},
+                      RuleCase{"APairKeepsNeitherLayerFromItself", 9, 9, {{8, 9}}, 1},
+                      RuleCase{"NoPairs", 8, 8, {}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Solid bodies on layers kept apart do not collide either: the crate falls
+// through the ground.
+TEST_F(Physics, SolidsOnLayersKeptApartFallThrough) {
+    Rules(world, "Rules", {{4, 5}});
+    GameObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<BoxCollider2D>()->size = {20, 1};
+    ground->layer = 5;
+    GameObject* crate = world.CreateObject("Crate");
+    crate->layer = 4;
+    crate->transform->localPosition = {0, 2, 0};
+    crate->AddComponent<Rigidbody2D>();
+    crate->AddComponent<BoxCollider2D>();
+    Steps(60);
+    EXPECT_LT(crate->transform->Position().y, -2.0f);
+}
+
+// Rules hold while their component is enabled on an active object: they end
+// a contact that was going on, and once the component is disabled or removed
+// the pair meets again (a contact begins anew), unless another component
+// still lists it. What IgnoreLayerCollision set stays as it was.
+TEST_F(Physics, RulesLastAsLongAsTheirComponentAndTakeBackOnlyTheirOwn) {
+    Physics2D::IgnoreLayerCollision(8, 9);
+    GameObject* a = Box("A", {0, 0}, D, true);
+    GameObject* b = Box("B", {0.5f, 0}, std::nullopt, false);
+    a->layer = b->layer = 8;
+    auto calls = [&] { return Probe(a).others.size(); };
+    Steps(2);
+    ASSERT_EQ(calls(), 1u);  // they overlap from the start
+
+    LayerCollisionRules* first = Rules(world, "First", {{8, 8}, {8, 9}});
+    LayerCollisionRules* second = Rules(world, "Second", {{8, 8}});
+    Steps(2);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    world.Destroy(first->gameObject);
+    Steps(2);
+    EXPECT_EQ(calls(), 1u) << "the second still keeps layer 8 from itself";
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 9)) << "set in code, not by the rules";
+
+    second->gameObject->SetActive(false);
+    Steps(2);
+    EXPECT_EQ(calls(), 2u) << "the contact begins again";
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    second->gameObject->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(calls(), 2u);
+    second->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(calls(), 3u);
+    second->SetEnabled(true);
+    world.Destroy(second->gameObject);
+    Steps(3);  // removed at the end of the first frame; the contact begins in the third step
+    EXPECT_EQ(calls(), 4u);
+    EXPECT_EQ(Probe(b).others.size(), 4u);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 9));
+}
+
+// The list may change while the component lasts; the next step filters by it.
+TEST_F(Physics, RulesChangedOnTheFieldTakeEffectAtTheNextStep) {
+    LayerCollisionRules* rules = Rules(world, "Rules", {{8, 8}});
+    GameObject* a = Box("A", {0, 0}, D, true);
+    GameObject* b = Box("B", {0.5f, 0}, std::nullopt, false);
+    a->layer = b->layer = 8;
+    Steps(2);
+    EXPECT_TRUE(Probe(a).others.empty());
+    rules->ignore = {{8, 9}};
+    Steps(2);
+    EXPECT_EQ(Probe(a).others.size(), 1u);
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(9, 8));
+}
+
+// Pairs kept apart cost Box2D no contact at all: many triggers heaped on one
+// spot make none with each other (and n (n - 1) / 2 without the rule).
+TEST_F(Physics, PairsKeptApartMakeNoBox2DContacts) {
+    constexpr int kHeap = 40;
+    LayerCollisionRules* rules = Rules(world, "Rules", {{8, 8}});
+    for (int i = 0; i < kHeap; ++i)
+        Box("Star", {0.01f * static_cast<float>(i), 0}, D, true)->layer = 8;
+    b2World& box2d = world.GetSystem<PhysicsSystem2D>()->Box2DWorld();
+    Steps(2);
+    EXPECT_EQ(box2d.GetContactCount(), 0);
+    rules->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(box2d.GetContactCount(), kHeap * (kHeap - 1) / 2);
+}
+
+// A layer outside 0..31 in scene data is the field's error: the scene does
+// not load, and the one loaded before stays.
+TEST_F(Physics, RulesWithABadLayerInSceneDataDoNotLoad) {
+    struct Case {
+        const char* pairs;
+        const char* message;
+    } cases[] = {
+        {R"([{"layerA":8,"layerB":8},{"layerA":40,"layerB":8}])",
+         "test: Rules: LayerCollisionRules.ignore: [1]: layerA: integer 40 out of range (0 to 31)"},
+        {R"([{"layerA":8,"layerB":-1}])",
+         "test: Rules: LayerCollisionRules.ignore: [0]: layerB: integer -1 out of range (0 to 31)"},
+        {R"([{"layerA":8,"layerB":"8"}])",
+         "test: Rules: LayerCollisionRules.ignore: [0]: layerB: expected an integer"},
+        {R"([{"layerA":8,"layer":8}])",
+         "test: Rules: LayerCollisionRules.ignore: [0]: unknown field \"layer\""},
+        {R"([[8,8]])", "test: Rules: LayerCollisionRules.ignore: [0]: expected an object"},
+    };
+    ASSERT_TRUE(world.LoadSceneFromText("Good", R"({"objects":[{"name":"Good"}]})", "good"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        LogCapture log;
+        const std::string scene = std::string(R"({"objects":[{"name":"Rules","components":[)") +
+                                  R"({"type":"LayerCollisionRules","ignore":)" + c.pairs + "}]}]}";
+        EXPECT_FALSE(world.LoadSceneFromText("Bad", scene, "test"));
+        EXPECT_EQ(world.LastSceneError(), c.message);
+        EXPECT_TRUE(log.Contains(c.message, LogLevel::Error));
+        EXPECT_EQ(world.ActiveSceneName(), "Good");
+        EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    }
+}
+
+// Given in code, a pair with a layer outside 0..31 is left out with an error
+// naming it; the good pairs hold, and the bad ones touch no other layer.
+TEST_F(Physics, RulesLeaveOutAPairWithABadLayerGivenInCode) {
+    LogCapture log;
+    Rules(world, "Rules", {{32, 1}, {8, 8}, {-1, 0}});
+    Steps(1);
+    EXPECT_TRUE(log.Contains(
+        "LayerCollisionRules on \"Rules\": ignore[0]: layers must be in 0..31 (got 32, "
+        "1); the pair is left out",
+        LogLevel::Error));
+    EXPECT_TRUE(log.Contains(
+        "LayerCollisionRules on \"Rules\": ignore[2]: layers must be in 0..31 (got -1, "
+        "0); the pair is left out",
+        LogLevel::Error));
+    EXPECT_EQ(log.Count("the pair is left out"), 2);  // said once, not every step
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    for (int l = 0; l < Physics2D::kLayerCount; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(0, l), false);
+        EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(1, l), false);
+    }
+}
+
+// A scene's rules leave with it: the next scene's objects on the same layers
+// meet again.
+TEST_F(Physics, SceneLoadTakesTheRulesAwayWithTheScene) {
+    const std::string pair = R"({"name":"A","layer":8,"components":[
+        {"type":"Rigidbody2D","gravityScale":0},{"type":"BoxCollider2D","isTrigger":true}]},
+      {"name":"B","layer":8,"position":[0.5,0],"components":[{"type":"BoxCollider2D"}]})";
+    const std::string rules =
+        R"({"name":"Physics","components":[{"type":"LayerCollisionRules",
+            "ignore":[{"layerA":8,"layerB":8}]}]},)";
+    auto calls = [&](const char* scene, const std::string& objects) {
+        EXPECT_TRUE(world.LoadSceneFromText(scene, R"({"objects":[)" + objects + "]}", scene))
+            << world.LastSceneError();
+        world.Find("A")->AddComponent<PhysProbe>();
+        Steps(3);
+        return world.Find("A")->GetComponent<PhysProbe>()->others.size();
+    };
+    EXPECT_EQ(calls("WithRules", rules + pair), 0u);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    EXPECT_EQ(calls("Plain", pair), 1u);
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
 }
 
 }  // namespace

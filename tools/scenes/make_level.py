@@ -249,6 +249,18 @@ def game_controller():
         "boss": "template:Boss"}], [hud])
 
 
+# Physics layers (0..31; whatever names none is on 0, and every layer meets every other unless the
+# level's LayerCollisionRules keeps them apart). Stars are thrown out in showers, often many at one
+# spot; on a layer of their own that does not meet itself, Box2D makes no contact between two of
+# them (a star reacts to the tank alone), while they still meet the tank and everything else.
+PICKUP_LAYER = 8
+
+
+def layer_rules():
+    return obj("PhysicsLayers", None, [{"type": "LayerCollisionRules",
+                                        "ignore": [{"layerA": PICKUP_LAYER, "layerB": PICKUP_LAYER}]}])
+
+
 # The view is 10 units high and 16/9 of that wide: its edges are at x = +-8.89. Bombers start just
 # outside them, so that even the widest (2.8 units) comes in from off-screen, and are removed once
 # 0.5 further out on the far side. They fly between the hills' tops and the time bar.
@@ -269,6 +281,7 @@ def main():
     scene = {"objects": [
         obj("Main Camera", [0, 0, -10], [{"type": "Camera", "orthographicSize": 5,
                                           "backgroundColor": [0.55, 0.78, 0.95, 1]}], tag="MainCamera"),
+        layer_rules(),
         background(),
         obj("Ground", [0, -3.7, 0], [{"type": "Rigidbody2D", "bodyType": 2},
                                      {"type": "BoxCollider2D", "size": [60, 1], "friction": 0.9}], tag="Ground"),

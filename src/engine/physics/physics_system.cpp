@@ -97,6 +97,19 @@ Collider2D* AsCollider(Component* c) {
 std::string Describe(const Collider2D& c) {
     return std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\"";
 }
+
+// The fixture's filter carries the layer its collider collides as, in place of
+// Box2D's category bits: this system is the contact filter, and reads the
+// layers there without a look-up of the two colliders.
+b2Filter LayerFilter(int layer) {
+    b2Filter f;
+    f.categoryBits = static_cast<std::uint16_t>(physics_layers::InRange(layer));
+    return f;
+}
+
+int LayerOf(const b2Fixture* f) {
+    return f->GetFilterData().categoryBits;
+}
 }  // namespace
 
 PhysicsSystem2D::PhysicsSystem2D() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
@@ -117,6 +130,7 @@ PhysicsSystem2D::~PhysicsSystem2D() {
     for (Collider2D* c : colliders_)
         c->fixture_ = nullptr, c->ownBody_ = nullptr, c->sys_ = nullptr;
     for (WheelJoint2D* j : joints_) j->joint_ = nullptr, j->sys_ = nullptr;
+    for (LayerCollisionRules* r : rules_) r->sys_ = nullptr;
 }
 
 // ------------------------------------------------------------------ bodies
@@ -501,6 +515,7 @@ void PhysicsSystem2D::Attach(Collider2D& c, bool mayWait) {
     def.friction = std::max(0.0f, c.friction);
     def.restitution = std::max(0.0f, c.bounciness);
     def.isSensor = c.isTrigger;
+    def.filter = LayerFilter(c.gameObject->layer);
     c.handle_ = NewHandle(c);
     def.userData.pointer = c.handle_;
     c.appliedLayer_ = c.gameObject->layer;
@@ -562,7 +577,7 @@ void PhysicsSystem2D::SyncCollider(Collider2D& c) {
         c.fixture_->SetRestitution(std::max(0.0f, c.appliedBounciness_ = c.bounciness));
     if (c.gameObject->layer != c.appliedLayer_) {
         c.appliedLayer_ = c.gameObject->layer;
-        c.fixture_->Refilter();
+        c.fixture_->SetFilterData(LayerFilter(c.appliedLayer_));  // refilters its contacts
     }
 }
 
@@ -671,11 +686,77 @@ void PhysicsSystem2D::SyncJoint(WheelJoint2D& j) {
     }
 }
 
+// ------------------------------------------------------------- layer rules
+
+void PhysicsSystem2D::ReadRules(LayerCollisionRules& r) {
+    r.given_ = r.ignore;
+    r.applied_.clear();
+    for (std::size_t i = 0; i < r.ignore.size(); ++i) {
+        const LayerPair& p = r.ignore[i];
+        if (physics_layers::Valid(p.layerA) && physics_layers::Valid(p.layerB)) {
+            r.applied_.push_back(p);
+            continue;
+        }
+        Log::Error(
+            "LayerCollisionRules on \"" + r.transform->Path() + "\": ignore[" + std::to_string(i) +
+            "]: layers must be in 0.." + std::to_string(Physics2D::kLayerCount - 1) + " (got " +
+            std::to_string(p.layerA) + ", " + std::to_string(p.layerB) + "); the pair is left out");
+    }
+}
+
+void PhysicsSystem2D::CountRules(const LayerCollisionRules& r, int delta) {
+    auto count = [&](int a, int b) {
+        std::uint32_t& n = ruleCount_[a][b];
+        n = static_cast<std::uint32_t>(static_cast<int>(n) + delta);
+        if (n)
+            apart_[a] |= 1u << b;
+        else
+            apart_[a] &= ~(1u << b);
+    };
+    for (const LayerPair& p : r.applied_) {
+        count(p.layerA, p.layerB);
+        if (p.layerA != p.layerB) count(p.layerB, p.layerA);
+    }
+    if (!r.applied_.empty()) refilter_ = true;
+}
+
+void PhysicsSystem2D::AddRules(LayerCollisionRules& r) {
+    r.slot_ = static_cast<std::uint32_t>(rules_.size());
+    rules_.push_back(&r);
+    ReadRules(r);
+    CountRules(r, +1);
+}
+
+void PhysicsSystem2D::RemoveRules(LayerCollisionRules& r) {
+    std::uint32_t i = r.slot_;
+    if (i >= rules_.size() || rules_[i] != &r) return;
+    CountRules(r, -1);
+    r.applied_.clear();
+    rules_[i] = rules_.back();
+    rules_[i]->slot_ = i;
+    rules_.pop_back();
+}
+
+void PhysicsSystem2D::SyncRules() {
+    for (LayerCollisionRules* r : rules_) {
+        if (r->ignore == r->given_) continue;
+        CountRules(*r, -1);
+        ReadRules(*r);
+        CountRules(*r, +1);
+    }
+}
+
+bool PhysicsSystem2D::RuledApart(int a, int b) const {
+    return physics_layers::Valid(a) && physics_layers::Valid(b) && ((apart_[a] >> b) & 1u);
+}
+
 // -------------------------------------------------------------------- step
 
 void PhysicsSystem2D::PreStep() {
-    if (layerGeneration_ != physics_layers::Generation()) {
+    SyncRules();
+    if (layerGeneration_ != physics_layers::Generation() || refilter_) {
         layerGeneration_ = physics_layers::Generation();
+        refilter_ = false;
         for (Collider2D* c : colliders_)
             if (c->fixture_) c->fixture_->Refilter();
     }
@@ -755,11 +836,14 @@ void PhysicsSystem2D::BeginContact(b2Contact* contact) {
     contacts_.push_back({a->GetUserData().pointer, b->GetUserData().pointer});
 }
 
+// Asked by Box2D before it makes a contact of two overlapping fixtures, for
+// every such pair the broad phase finds: a pair refused here costs no
+// contact, so no contact lists grow with it. Every fixture in the world
+// belongs to a live collider (one leaving takes its fixture along), and
+// carries its layer.
 bool PhysicsSystem2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    const Collider2D* a = Lookup(fa->GetUserData().pointer);
-    const Collider2D* b = Lookup(fb->GetUserData().pointer);
-    if (!a || !b) return false;
-    return !physics_layers::Ignored(a->appliedLayer_, b->appliedLayer_);
+    const int la = LayerOf(fa), lb = LayerOf(fb);
+    return !((apart_[la] >> lb) & 1u) && !physics_layers::Ignored(la, lb);
 }
 
 void PhysicsSystem2D::DispatchTriggers(World& world) {
