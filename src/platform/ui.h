@@ -360,8 +360,10 @@ private:
 
 // A horizontal bar from minValue (left) to maxValue (right). With fillRect
 // set, that rectangle's anchorMax.x follows the value (its own Image draws
-// it); otherwise the slider draws its background, fill and handle sprites
-// (plain colours without sprites).
+// it), or, when that Image is filled, the Image's fillAmount does and the
+// rectangle keeps its size (the fill's art is cut, not squeezed: its rounded
+// end keeps its shape); otherwise the slider draws its background, fill and
+// handle sprites (plain colours without sprites).
 class Slider : public Component, public IPointerDownHandler, public IDragHandler {
 public:
     float minValue = 0;

@@ -220,3 +220,28 @@ TEST_F(DrawTest, BestFitMeasuresOnlyWhenTheTextOrItsBoxChanges) {
     EXPECT_GT(painter.measures, second) << "a wider box is measured";
     EXPECT_FLOAT_EQ(painter.calls.at(0).amount, 30);
 }
+
+TEST_F(DrawTest, ASliderFillsItsFillRectOrCutsItsFilledImage) {
+    GameObject* c = MakeCanvas();
+    RectTransform* bar = MakeRect("Bar", c, {0, 0}, {200, 20});
+    auto* slider = bar->gameObject->AddComponent<Slider>();
+    RectTransform* fill = MakeRect("Fill", bar->gameObject, {0, 0}, {0, 0});
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    auto* art = fill->gameObject->AddComponent<Image>();
+    slider->fillRect = fill;
+    slider->SetValue(0.25f);
+    Draw();
+    ASSERT_EQ(painter.calls.size(), 1u);
+    EXPECT_EQ(painter.calls[0].what, "rect");
+    EXPECT_FLOAT_EQ(painter.calls[0].dst.w, 50) << "the fill's rectangle is a quarter of the bar";
+    // A filled image: the rectangle spans the bar, and the image draws its left quarter.
+    fill->anchorMax = {1, 1};
+    art->filled = true;
+    slider->SetValue(0.5f);
+    Draw();
+    ASSERT_EQ(painter.calls.size(), 1u);
+    EXPECT_FLOAT_EQ(art->fillAmount, 0.5f);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
+    EXPECT_FLOAT_EQ(painter.calls[0].dst.w, 100);
+}

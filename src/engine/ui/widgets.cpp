@@ -197,8 +197,12 @@ void Slider::Update() {
 void Slider::UpdateVisuals() {
     float t = NormalizedValue();
     if (fillRect) {
-        fillRect->anchorMin.x = 0;
-        fillRect->anchorMax.x = t;
+        if (auto* art = fillRect->gameObject->GetComponent<Image>(); art && art->filled) {
+            art->fillAmount = t;
+        } else {
+            fillRect->anchorMin.x = 0;
+            fillRect->anchorMax.x = t;
+        }
     }
     if (handleRect) {
         handleRect->anchorMin.x = t;
