@@ -217,6 +217,12 @@ TEST_P(LabelFitTest, AHugeValueStaysInsideItsBox) {
     EXPECT_FALSE(fit.cut);
     EXPECT_GE(fit.pixelSize, t->minFontSize);
     EXPECT_LE(renderer.GetPainter()->MeasureText(t->text, fit.pixelSize), box.width);
+
+    // Fitted once: frame after frame the label is drawn from the same raster.
+    const long long rasters = renderer.GetPainter()->TextRasterCount();
+    for (int i = 0; i < 3; ++i) renderer.Render(world);
+    EXPECT_EQ(renderer.GetPainter()->TextRasterCount(), rasters);
+    EXPECT_EQ(t->LastFit().pixelSize, fit.pixelSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, LabelFitTest, ::testing::Range<std::size_t>(0, Labels().size()),
