@@ -464,8 +464,10 @@ HostOverlayLayout HostOverlayLayout::For(float w, float h) {
     l.toastArea = {cx - 260 * s, h - 80 * s, 520 * s, 60 * s};
     l.dialog = {cx - 320 * s, cy - 220 * s, 640 * s, 440 * s};
     l.dialogButton = {cx - 120 * s, l.dialog.y + l.dialog.h - 110 * s, 240 * s, 84 * s};
-    // The panel art's inner box lies 136 to 312 of its 440 pixels down, 40
-    // in from its sides; the body lines share it evenly.
+    // The panel art's title band lies 6 to 110 of its 440 pixels down, its
+    // inner box 136 to 312, 40 in from its sides; the body lines share the
+    // box evenly.
+    l.dialogTitle = {l.dialog.x, l.dialog.y + 6 * s, l.dialog.w, 104 * s};
     l.dialogWell = {l.dialog.x + 40 * s, l.dialog.y + 136 * s, l.dialog.w - 80 * s, 176 * s};
     for (int i = 0; i < kDialogLines; ++i)
         l.dialogLines[i] = {l.dialogWell.x + 10 * s, l.dialogWell.y + (8 + 40 * i) * s,

@@ -170,7 +170,8 @@ struct HostOverlayLayout {
     RectF toastArea;
     RectF dialog, dialogButton;
     static constexpr int kDialogLines = 4;
-    RectF dialogWell;  // the panel's inner box, under its title band
+    RectF dialogTitle;  // the panel's title band (the title is centred in it)
+    RectF dialogWell;   // the panel's inner box, under its title band
     RectF dialogLines[kDialogLines];
     static HostOverlayLayout For(float w, float h);
 };

@@ -184,8 +184,7 @@ private:
         const RectF d = l.dialog;
         Panel(p, "ui_panel", d, {1, 0.97f, 0.9f, 1});
         const Color ink{0.25f, 0.2f, 0.15f, 1};
-        p.DrawText(type == 1 ? "适龄提示" : "隐私政策", {d.x, d.y + 18 * s, d.w, 56 * s}, 36 * s, kWhite,
-                   TextAlign::Center);
+        p.DrawText(type == 1 ? "适龄提示" : "隐私政策", l.dialogTitle, 36 * s, kWhite, TextAlign::Center);
         static const char* const kPrivacy[] = {"我们仅在提供游戏服务所必需时收集信息，",
                                                "如设备标识用于保存进度和展示广告。",
                                                "我们不会向第三方出售您的个人信息。",

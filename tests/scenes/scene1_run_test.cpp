@@ -18,7 +18,7 @@ using testsupport::Objects;
 using testsupport::Ok;
 using testsupport::Program;
 
-namespace {
+namespace scene1_run_test {
 
 constexpr const char* kBanner = "GameController/HUD/Banner";
 constexpr const char* kRevive = "GameController/HUD/ResultPanel/Box/ReviveButton";
@@ -169,4 +169,4 @@ TEST_F(Scene1Run, BombsDestroyTheTankAndAVideoRevivesIt) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
-}  // namespace
+}  // namespace scene1_run_test

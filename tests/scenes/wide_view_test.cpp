@@ -12,6 +12,7 @@
 #include "engine/render/offscreen.h"
 #include "platform/animation.h"
 #include "support/game_fixture.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -33,20 +34,7 @@ protected:
         if (!cam) return {};
         cam->backgroundColor = clear;
         renderer.Render(world);
-        SDL_Surface* s = renderer.Surface();
-        std::vector<Uint8> rgb;
-        rgb.reserve(static_cast<std::size_t>(s->w) * s->h * 3);
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < s->w; ++x) {
-                Uint32 p = 0;
-                std::memcpy(&p, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
-                Uint8 r, g, b;
-                SDL_GetRGB(p, s->format, &r, &g, &b);
-                rgb.insert(rgb.end(), {r, g, b});
-            }
-        }
-        return rgb;
+        return testsupport::RgbBytes(renderer.Surface());
     }
 
     // The pixels the scenery leaves bare: those that differ between two

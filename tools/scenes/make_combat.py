@@ -192,7 +192,9 @@ def range_scene():
     ]
     return {"base": "LevelBase", "objects": targets, "overrides": {
         "GameController": {"GameController": {"thisLevel": 0, "totalTime": 25, "boss": "template:TargetBlimp"}},
-        "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"}},
+        # The time bar's badge wide enough for the range's longer name.
+        "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"},
+                                             "RectTransform": {"sizeDelta": [116, 26]}},
         # No bomber waves on the range.
         "Spawner": {"active": False}}}
 

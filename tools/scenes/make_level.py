@@ -36,8 +36,13 @@ def rect(amin, amax, pivot, pos, size):
             "anchoredPosition": pos, "sizeDelta": size}
 
 
-def text(t, size, color=WHITE, align=1):
-    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align}
+def text(t, size, color=WHITE, align=1, fit=None):
+    """A label; with `fit`, a text that can grow (a counter) shrinks to its box's width, down to
+    that size (Text.bestFit)."""
+    d = {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align}
+    if fit:
+        d.update({"bestFit": True, "minFontSize": fit})
+    return d
 
 
 def img(sprite, color=None, **kw):
@@ -154,11 +159,15 @@ def player():
         [body] + wheels + [bar], tag="Player")
 
 
+# The smallest size a counter's label shrinks to: the largest value an int holds still fits there.
+COUNTER_MIN = 16
+
+
 def hud_label(name, x_anchor, icon, t, pos):
     # The icon sits inside the pill's rounded end; the text starts 8 px after it.
     return obj(name, None, [rect([x_anchor, 1], [x_anchor, 1], [x_anchor, 1], pos, [240, 64]), img("ui_label_bg")], [
         obj("Icon", None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [44, 44]), img(icon)]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [25, 0], [-82, 0]), text(t, 30, WHITE, 0)])])
+        obj("Text", None, [rect([0, 0], [1, 1], C, [25, 0], [-82, 0]), text(t, 30, WHITE, 0, fit=COUNTER_MIN)])])
 
 
 def button(name, sprite, label, pos):
@@ -217,10 +226,10 @@ def game_controller():
     box = obj("Box", None, [rect(C, C, C, [0, -62], [640, 440]), img("ui_panel"),
                             {"type": "HorizontalLayoutGroup", "spacing": 30}], [
         obj("Title", None, [rect([0.5, 1], [0.5, 1], C, [0, -55], [500, 80]), text("战斗结果", 40), out_of_row]),
-        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]), text("分数: 0", 36, [0.22, 0.24, 0.32, 1]),
-                                 out_of_row]),
-        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]), text("星星: 0", 36, [0.85, 0.55, 0.05, 1]),
-                                out_of_row]),
+        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]),
+                                 text("分数: 0", 36, [0.22, 0.24, 0.32, 1], fit=COUNTER_MIN), out_of_row]),
+        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]),
+                                text("星星: 0", 36, [0.85, 0.55, 0.05, 1], fit=COUNTER_MIN), out_of_row]),
         button("NextButton", "ui_button_green", "返回", [-140, -140]),
         button("ReviveButton", "ui_button_orange", "复活", [140, -140])])
     panel = obj("ResultPanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.55]),

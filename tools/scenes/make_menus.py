@@ -10,7 +10,7 @@ themselves), and a BackKey for the Escape / Android back key."""
 import json
 import os
 
-from make_level import C, FILL_Y, TILE, WHITE, img, obj, rect, sr, text
+from make_level import C, COUNTER_MIN, FILL_Y, TILE, WHITE, img, number, obj, rect, sr, text
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 INK = [0.17, 0.18, 0.26, 1]
@@ -18,6 +18,9 @@ BROWN = [0.42, 0.3, 0.16, 1]
 GOLD = [0.85, 0.55, 0.05, 1]
 DIM = [0.05, 0.06, 0.12, 0.6]
 LEFT, CENTER, RIGHT = 0, 1, 2
+
+# The smallest size of a counter in a narrow box between icons (a price, the reward's offer).
+NARROW_MIN = 12
 
 # The garage's price tables (entry k buys level k; entry 0 is never charged).
 # guns: one, two, three barrels. damage and missiles stay within the bullet
@@ -83,6 +86,19 @@ def shop_button(path, pos, extra=()):
                                {"type": "Animator", "controller": "shop_notice", "enabled": False,
                                 "restoreOnDisable": True}] + list(extra),
                         children=[notice])
+
+
+def counter_pill(name, icon, t, text_left=56, extra=()):
+    """A counter in a pill at the top right: the icon in its rounded left end, the number after it,
+    shrinking to fit the pill as it grows. The text starts `text_left` from the pill's left edge,
+    which leaves the same gap after every icon's drawn edge."""
+    width, text_right = 250, 246
+    centre = (text_left + text_right - width) / 2
+    return obj(name, None, [at([1, 1], [-20, -16], [width, 64]), img("ui_label_bg")] + list(extra), [
+        obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img(icon)]),
+        obj("Text", None, [rect([0, 0], [1, 1], C, [number(centre), 0],
+                                [text_right - text_left - width, 0]),
+                           text(t, 30, WHITE, LEFT, fit=COUNTER_MIN)])])
 
 
 def ribbon(t, width=560):
@@ -214,15 +230,20 @@ def upgrade_row(i, name, badge, table):
     top = len(PRICES[table]) - 1
     y = 92 - 72 * i
     path = f"Garage/Canvas/Upgrades/Line{i + 1}"
+    # The fill spans the bar and shows the level's part of its art (cut, not squeezed: squeezed to a
+    # low level's width, its rounded end crossed the bar's rim).
     slider = obj("Level", None, [at([0, 0.5], [196, 0], [160, 28], [0, 0.5]), img("ui_bar_bg"), {
         "type": "Slider", "minValue": 0, "maxValue": top, "wholeNumbers": True, "interactable": False,
         "fillRect": f"{path}/Level/Fill"}, {"type": "SliderController", "intType": i}], [
-        obj("Fill", None, [rect([0, 0], [0, 1], [0, 0.5], [0, 0], [0, 0]), img("ui_bar_fill")])])
+        obj("Fill", None, [rect([0, 0], [1, 1], [0, 0.5], [0, 0], [0, 0]),
+                           img("ui_bar_fill", filled=True, fillAmount=0)])])
     buy = obj("Buy", None, [at([1, 0.5], [-12, 0], [170, 54], [1, 0.5]), img("ui_button_green"), {"type": "Button"},
                             {"type": "ButtonSound"},
                             {"type": "UpgradeButton", "intType": i, "sliderController": f"{path}/Level"}], [
         obj("Star", None, [at([0, 0.5], [28, 3], [38, 38]), img("ui_star_icon", raycastTarget=False)]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [20, 4], [-40, 0]), text("0", 30)])])
+        # Clear of the star (28 to 66); centred where the prices always stood. The tables' prices fit
+        # at full size; the largest an int holds at the smallest.
+        obj("Text", None, [rect([0, 0], [1, 1], C, [20, 4], [-96, 0]), text("0", 30, fit=NARROW_MIN)])])
     return obj(f"Line{i + 1}", None, [at([0.5, 0.5], [0, y], [556, 64]), img("ui_row_bg")], [
         obj("Badge", None, [at([0, 0.5], [44, 0], [56, 56], C), img(badge)]),
         obj("Name", None, [at([0, 0.5], [84, 0], [100, 50], [0, 0.5]), text(name, 30, BROWN, LEFT)]),
@@ -236,16 +257,17 @@ def garage():
                               {"type": "Animator", "controller": "hint_bob"}], active=False)
     upgrades = obj("Upgrades", None, [at(C, [300, -20], [600, 480]), img("ui_panel_upgrades")],
                    [label("Title", "升级", 44, [0.5, 1], [0, -12], [500, 70])] + rows + [hint])
-    stars = obj("Stars", None, [at([1, 1], [-20, -16], [250, 64]), img("ui_label_bg")], [
-        obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_star_icon")]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("星星: 0", 30, WHITE, LEFT)])])
-    message = obj("Message", None, [at(C, [-265, 20], [400, 64]), img("ui_toast_bg"), text("", 30)], active=False)
+    stars = counter_pill("Stars", "ui_star_icon", "星星: 0")
+    # Over the sky between the round buttons' captions and the upgrades panel.
+    message = obj("Message", None, [at(C, [-178, 20], [340, 64]), img("ui_toast_bg"), text("", 30)], active=False)
     # The bottom edge's middle is left to the host's banner.
     reward = button("RewardButton", "ui_button_orange", None, [0, 0], [170, 48], [280, 88], pivot=C,
                     wired=calls("Garage", "Garage", "RewardStars"), children=[
                         obj("Video", None, [at([0, 0.5], [44, 4], [56, 56]), img("ui_icon_video",
                                                                                  raycastTarget=False)]),
-                        obj("Text", None, [rect([0, 0], [1, 1], C, [8, 5], [-150, 0]), text("+ 100", 38)]),
+                        # Clear of the video icon (44 to 100); centred where the offer always stood.
+                        obj("Text", None, [rect([0, 0], [1, 1], C, [8, 5], [-184, 0]),
+                                           text("+ 100", 38, fit=NARROW_MIN)]),
                         obj("Star", None, [at([1, 0.5], [-44, 4], [46, 46], C), img("ui_star_icon",
                                                                                    raycastTarget=False)])])
     go = button("GoButton", "ui_button_green", "出发", [1, 0], [-150, 48], [260, 88], 46, pivot=C,
@@ -314,10 +336,10 @@ def level_list():
 
 
 def level_button_template():
-    # A level not yet open shows "Lock": the tile in pale stone with a padlock in its corner, under
-    # the number, which reads clearly in its dimmed brown there.
+    # A level not yet open shows "Lock": the tile in pale stone with a padlock in its corner, clear of
+    # the number (two digits too), which reads clearly in its dimmed brown there.
     lock = obj("Lock", None, [full(), img("ui_level_button_locked", raycastTarget=False)], [
-        obj("Padlock", None, [at([1, 0], [-34, 40], [60, 60]), img("ui_lock", raycastTarget=False)])],
+        obj("Padlock", None, [at([1, 0], [-18, 30], [48, 48]), img("ui_lock", raycastTarget=False)])],
                active=False)
     return obj("LevelButton", None, [rect([0, 0.5], [0, 0.5], C, [0, 0], [200, 200]), img("ui_level_button"),
                                      {"type": "Button", "disabledColor": [0.6, 0.64, 0.7, 1]}, {"type": "ButtonSound"},

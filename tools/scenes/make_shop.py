@@ -14,7 +14,8 @@ import json
 import os
 
 from make_level import C, WHITE, img, obj, rect, sr, text, t, TURRET, MUZZLE_X
-from make_menus import BROWN, at, button, calls, canvas, full, label, ribbon, round_button, scenery, shop_button
+from make_menus import (BROWN, at, button, calls, canvas, counter_pill, full, label, ribbon, round_button, scenery,
+                        shop_button)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
@@ -91,7 +92,8 @@ def level_bar():
             active=False),
         obj("Current", None, [rect([0, 0], [1, 1], C, [0, 0], [4, 4]), img("ui_dot_current", raycastTarget=False)],
             active=False),
-        obj("Number", None, [rect([0, 0], [1, 1], C, [0, 2], [0, 0]), text(str(i + 1), 26)]),
+        # Within the dot's disc (36 of its 64 pixels) however many digits the level has.
+        obj("Number", None, [rect([0, 0], [1, 1], C, [0, 2], [-28, 0]), text(str(i + 1), 26, fit=6)]),
         obj("Special", None, [at(C, [0, 2], [44, 44]), img("ui_dot_special", raycastTarget=False)], active=False),
     ]) for i, x in enumerate(xs)]
     track = obj("Track", None, [at(C, [0, -24], [spacing * 4, 18]), img("ui_levelbar_bg", raycastTarget=False)], [
@@ -111,7 +113,8 @@ def shop():
     coin = button("CoinButton", "ui_button_orange", None, [0, 0], [170, 48], [280, 88], pivot=C,
                   wired=calls("Shop", "ShopScene", "GetCoin"), children=[
                       obj("Coin", None, [at([0, 0.5], [44, 4], [52, 52]), img("ui_coin_icon", raycastTarget=False)]),
-                      obj("Text", None, [rect([0, 0], [1, 1], C, [22, 5], [-90, 0]), text("+ 500", 38)])])
+                      # Clear of the coin (44 to 96); centred where the offer always stood.
+                      obj("Text", None, [rect([0, 0], [1, 1], C, [22, 5], [-148, 0]), text("+ 500", 38)])])
     unlock = button("UnlockButton", "ui_button_green", None, [1, 0], [-200, 48], [360, 88], pivot=C,
                     wired=calls("Shop", "ShopScene", "UnlockRandom"), children=[
                         obj("Text", None, [at([0, 0.5], [22, 5], [160, 60], [0, 0.5]), text("随机解锁", 34, WHITE, 0)]),
@@ -121,10 +124,9 @@ def shop():
                                  "priceText": f"{SHOP}/UnlockButton/Price", "previewTransform": "Preview"}], [
         canvas("Canvas", [ribbon("皮肤商店", 460), panel, coin, unlock])])
 
-    coins = obj("Coins", None, [at([1, 1], [-20, -16], [250, 64]), img("ui_label_bg"),
-                                {"type": "GlobalCoin", "coinText": f"{HUD}/Coins/Text"}], [
-        obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_coin_icon")]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("0", 30, WHITE, 0)])])
+    # The coin's round edge reaches further right in its box than the star's points in theirs.
+    coins = counter_pill("Coins", "ui_coin_icon", "0", text_left=62,
+                         extra=[{"type": "GlobalCoin", "coinText": f"{HUD}/Coins/Text"}])
     entry = shop_button(f"{HUD}/ShopButton", [70, -210])
     # Opened from the garage, the shop leads back there; opened any other way, to the start screen.
     back = round_button("BackButton", "ui_icon_back", None, [0, 1], [70, -66],
