@@ -2,10 +2,12 @@
 //   a busy combat frame of the level, headless (the tank firing three barrels at
 //   the default rate and launching rockets, 30 enemies with bars patrolling the
 //   sky, stars thrown out and falling): at most 2x the same bodies and contacts
-//   stepped in bare Box2D, and at most 0.25 ms;
+//   stepped in bare Box2D, and at most 0.25 ms; the bodies and contacts of the
+//   two sides are counted after every frame and must agree within a few
+//   percent;
 //   spawning and removing one bullet (template copy, body, collider, first
 //   Start): at most 10 us, beside creating and destroying the same body in
-//   bare Box2D.
+//   bare Box2D; and the same for the templates a level spawns most.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -15,14 +17,20 @@
 
 #include "bench_support.h"
 
+#include "engine/physics/physics_system.h"
+
 #include "enemies/enemy_mono.h"
+#include "match/game_controller.h"
+#include "match/star.h"
 #include "platform/animation.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "player/bullet_controller.h"
 #include "player/gun_controller.h"
+#include "player/player_rocket.h"
 
 namespace {
 
@@ -87,6 +95,8 @@ std::unique_ptr<World> EngineLevel() {
     auto w = std::make_unique<World>();
     PrefsStore::SetInt("guns", 2);
     if (!w->LoadSceneNow("LevelBase")) return nullptr;
+    // The fight goes on: the level's time never runs out, so no boss comes.
+    w->FindByPath("GameController")->GetComponent<GameController>()->totalTime = 1e9f;
     // The practice targets patrol instead of the level's bomber waves.
     w->FindByPath("Spawner")->SetActive(false);
     w->FindByPath("Player/Tank-Body/Turret")->transform->SetLocalEulerZ(kAim);
@@ -110,7 +120,10 @@ std::unique_ptr<World> EngineLevel() {
 // The same bodies in a bare world: the ground, the tank on four sprung and
 // motorised wheels, the enemies' kinematic trigger boxes, and bullets,
 // rockets and stars made and destroyed at the same times, on the same
-// contacts, as the game does.
+// contacts, as the game does. Every body is made from the engine's own
+// figures, read once from the loaded level and its templates (body settings,
+// collider sizes, offsets and scale, joints, muzzles, forces and rates), so
+// that the floor cannot drift from what the game holds.
 struct BareLevel : b2ContactListener {
     enum Kind : std::uintptr_t { Ground = 1, Tank, Enemy, Bullet, Rocket, Star };
     struct Shot {
@@ -119,7 +132,19 @@ struct BareLevel : b2ContactListener {
         int target = -1;
         bool hit = false;
     };
+    // A muzzle or launch point: where a shot starts and which way it points.
+    struct Spot {
+        Vec2 pos;
+        float degrees;
+    };
     b2World world{b2Vec2(0, -9.81f)};
+    GameObject* bulletTemplate;
+    GameObject* rocketTemplate;
+    GameObject* starTemplate;
+    GameObject* enemyTemplate;
+    std::vector<Spot> muzzles;
+    Spot launcher;
+    float speedFire, fireRate, rocketRate, rocketSpeed;
     std::vector<b2Body*> enemies;
     std::vector<Shot> bullets, rockets, stars;
     double time = 0, acc = 0;
@@ -134,90 +159,118 @@ struct BareLevel : b2ContactListener {
             contacts.emplace_back(c->GetFixtureA(), c->GetFixtureB());
     }
 
-    b2Body* Body(b2BodyType type, Vec2 pos, float gravity, float mass, bool fixedRotation = false) {
+    // A body as the engine makes one for `o` (its rigid body's settings, or
+    // static without one) with a fixture for each of its colliders, at `at`;
+    // masses by the engine's rule: the rigid body's mass, the shapes' inertia
+    // scaled to it.
+    b2Body* Mirror(GameObject* o, Spot at, Kind k) {
+        auto* rb = o->GetComponent<Rigidbody2D>();
         b2BodyDef d;
-        d.type = type;
-        d.position = {pos.x, pos.y};
-        d.gravityScale = gravity;
-        d.fixedRotation = fixedRotation;
+        d.type = !rb || rb->bodyType == RigidbodyType2D::Static ? b2_staticBody
+                 : rb->bodyType == RigidbodyType2D::Kinematic   ? b2_kinematicBody
+                                                                : b2_dynamicBody;
+        d.position = {at.pos.x, at.pos.y};
+        d.angle = at.degrees / kDeg;
+        if (rb) {
+            d.gravityScale = rb->gravityScale;
+            d.linearDamping = rb->drag;
+            d.angularDamping = rb->angularDrag;
+            d.fixedRotation = rb->fixedRotation;
+        }
         b2Body* b = world.CreateBody(&d);
-        b->GetUserData().pointer = 0;
-        if (type == b2_dynamicBody) {
-            b2MassData md{mass, {0, 0}, mass / 6};
+        const Vec3 scale = o->transform->LossyScale();
+        for (auto* c : o->GetComponents<Collider2D>()) {
+            b2FixtureDef f;
+            b2PolygonShape box;
+            b2CircleShape circle;
+            const b2Vec2 offset{c->offset.x * scale.x, c->offset.y * scale.y};
+            if (auto* bc = dynamic_cast<BoxCollider2D*>(c)) {
+                box.SetAsBox(bc->size.x * std::fabs(scale.x) / 2,
+                             bc->size.y * std::fabs(scale.y) / 2, offset, 0);
+                f.shape = &box;
+            } else if (auto* cc = dynamic_cast<CircleCollider2D*>(c)) {
+                circle.m_radius = cc->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+                circle.m_p = offset;
+                f.shape = &circle;
+            } else {
+                continue;
+            }
+            f.density = 1;
+            f.friction = c->friction;
+            f.restitution = c->bounciness;
+            f.isSensor = c->isTrigger;
+            f.userData.pointer = k;
+            b->CreateFixture(&f);
+        }
+        if (d.type == b2_dynamicBody) {
+            b2MassData md;
+            b->GetMassData(&md);
+            md.I *= rb->mass / md.mass;
+            md.mass = rb->mass;
             b->SetMassData(&md);
         }
         return b;
     }
-    static void Attach(b2Body* b, const b2Shape& shape, bool sensor, Kind k) {
-        b2FixtureDef f;
-        f.shape = &shape;
-        f.density = 1;
-        f.isSensor = sensor;
-        f.userData.pointer = k;
-        b->CreateFixture(&f);
-    }
-    static void Box(b2Body* b, Vec2 size, bool sensor, Kind k, Vec2 c = {}) {
-        b2PolygonShape s;
-        s.SetAsBox(size.x / 2, size.y / 2, {c.x, c.y}, 0);
-        Attach(b, s, sensor, k);
-    }
-    static void Circle(b2Body* b, float r, bool sensor, Kind k, Vec2 c = {}) {
-        b2CircleShape s;
-        s.m_radius = r;
-        s.m_p = {c.x, c.y};
-        Attach(b, s, sensor, k);
-    }
+    static Spot Where(const Transform* t) { return {t->Position().XY(), t->Rotation().ZAngle()}; }
 
-    BareLevel() {
+    explicit BareLevel(World& w)
+        : bulletTemplate(w.LoadTemplate("Bullet")),
+          rocketTemplate(w.LoadTemplate("Rocket")),
+          starTemplate(w.LoadTemplate("Star")),
+          enemyTemplate(w.LoadTemplate("Target")) {
         world.SetContactListener(this);
-        Box(Body(b2_staticBody, {0, -3.7f}, 1, 0), {60, 1}, false, Ground);
-        b2Body* tank = Body(b2_dynamicBody, {0, -2.71f}, 1, 4);
-        Box(tank, {2.3f, 0.55f}, false, Tank, {0, 0.05f});
-        for (float x : {-0.78f, -0.26f, 0.26f, 0.78f}) {
-            b2Body* wheel = Body(b2_dynamicBody, {x, -2.91f}, 1, 0.4f);
-            Circle(wheel, 0.28f, false, Tank);
-            b2WheelJointDef j;
-            j.Initialize(tank, wheel, wheel->GetPosition(), {0, 1});
-            b2LinearStiffness(j.stiffness, j.damping, 5, 0.7f, tank, wheel);
-            j.enableMotor = true;
-            j.motorSpeed = -400 / kDeg;
-            j.maxMotorTorque = 60;
-            world.CreateJoint(&j);
+        GameObject* ground = w.FindByPath("Ground");
+        Mirror(ground, Where(ground->transform), Ground);
+        GameObject* body = w.FindByPath("Player/Tank-Body");
+        b2Body* tank = Mirror(body, Where(body->transform), Tank);
+        for (auto* j : body->GetComponents<WheelJoint2D>()) {
+            GameObject* wheelObject = j->connectedBody->gameObject;
+            b2Body* wheel = Mirror(wheelObject, Where(wheelObject->transform), Tank);
+            const Vec3 anchor = body->transform->TransformPoint({j->anchor.x, j->anchor.y, 0});
+            const float axis = j->suspension.angle / kDeg;
+            b2WheelJointDef jd;
+            jd.Initialize(tank, wheel, {anchor.x, anchor.y}, {std::cos(axis), std::sin(axis)});
+            b2LinearStiffness(jd.stiffness, jd.damping, j->suspension.frequency,
+                              j->suspension.dampingRatio, tank, wheel);
+            jd.enableMotor = j->useMotor;
+            jd.motorSpeed = j->motor.motorSpeed / kDeg;
+            jd.maxMotorTorque = j->motor.maxMotorTorque;
+            world.CreateJoint(&jd);
         }
+        auto* gun = w.FindByPath("Player/Tank-Body/Turret")->GetComponent<GunController>();
+        for (const Ref<Transform>& m : gun->spawns) muzzles.push_back(Where(m.get()));
+        launcher = Where(gun->rocketSpawns.get());
+        speedFire = gun->speedFire;
+        fireRate = gun->fireRate;
+        rocketRate = gun->rocketRate;
+        rocketSpeed = rocketTemplate->GetComponent<PlayerRocket>()->speed;
         for (int i = 0; i < kEnemies; ++i) {
-            b2Body* e = Body(b2_kinematicBody, EnemyStart(i), 0, 1);
-            Box(e, {1.0f, 2.0f}, true, Enemy);
+            b2Body* e = Mirror(enemyTemplate, {EnemyStart(i), 0}, Enemy);
             e->SetLinearVelocity({EnemySpeed(i), 0});
             enemies.push_back(e);
         }
     }
 
-    void Fire() {
-        const Vec2 turret{-0.1f, -2.29f};
-        const float a = kAim / kDeg;
-        const Vec2 right{std::cos(a), std::sin(a)}, up{-std::sin(a), std::cos(a)};
-        for (Vec2 m : {Vec2{1.12f, 0}, Vec2{1.08f, 0.06f}, Vec2{1.08f, -0.06f}}) {
-            b2Body* b = Body(b2_dynamicBody, turret + right * m.x + up * m.y, 0, 0.025f, true);
-            b->SetTransform(b->GetPosition(), a);
-            Box(b, {0.26f * 1.4f, 0.1f * 1.4f}, true, Bullet);
-            b->ApplyForceToCenter({right.x * 20, right.y * 20}, true);
-            bullets.push_back({b, static_cast<float>(time) + 2});
+    void Fire() {  // "guns" level 2: all three muzzles
+        for (const Spot& m : muzzles) {
+            b2Body* b = Mirror(bulletTemplate, m, Bullet);
+            const float a = m.degrees / kDeg;
+            b->ApplyForceToCenter({std::cos(a) * speedFire, std::sin(a) * speedFire}, true);
+            bullets.push_back({b, static_cast<float>(time) + BulletController::kLifetime});
         }
     }
     void Launch() {
-        b2Body* r = Body(b2_dynamicBody, {-0.15f, -1.99f}, 0, 0.1f, true);
-        Circle(r, 0.14f, true, Rocket, {0.18f, 0});
-        rockets.push_back({r, static_cast<float>(time) + 3, (rocketCount++ * 7) % kEnemies});
+        b2Body* r = Mirror(rocketTemplate, launcher, Rocket);
+        rockets.push_back({r, static_cast<float>(time) + PlayerRocket::kLifetime,
+                           (rocketCount++ * 7) % kEnemies});
     }
     void Throw() {
         for (int j = 0; j < 2; ++j) {
             const b2Vec2 p = enemies[static_cast<std::size_t>(StarSource(frame, j))]->GetPosition();
-            b2Body* s = Body(b2_dynamicBody, {p.x, p.y}, 0.35f, 0.25f);
-            s->SetLinearDamping(0.5f);
-            Circle(s, 0.3f, true, Star);
+            b2Body* s = Mirror(starTemplate, {{p.x, p.y}, 0}, Star);
             const Vec2 f = StarPush(frame, j);
             s->ApplyForceToCenter({f.x, f.y}, true);
-            stars.push_back({s, static_cast<float>(time) + 2.5f});
+            stars.push_back({s, static_cast<float>(time) + Star::kLifetime});
         }
     }
     // Bullets burst on enemies; rockets on anything but the tank and bullets;
@@ -267,14 +320,15 @@ struct BareLevel : b2ContactListener {
                 enemies[static_cast<std::size_t>(r.target)]->GetPosition() - r.body->GetPosition();
             const float len = d.Length();
             r.body->SetTransform(r.body->GetPosition(), std::atan2(d.y, d.x));
-            if (len > 0) r.body->SetLinearVelocity({d.x / len * 9, d.y / len * 9});
+            if (len > 0)
+                r.body->SetLinearVelocity({d.x / len * rocketSpeed, d.y / len * rocketSpeed});
         }
         if (time > nextFire) {
             Fire();
-            nextFire = static_cast<float>(time) + 0.15f;
+            nextFire = static_cast<float>(time) + fireRate;
             if (time > nextRocket) {
                 Launch();
-                nextRocket = static_cast<float>(time) + 0.5f;
+                nextRocket = static_cast<float>(time) + rocketRate;
             }
         }
         if ((frame - 1) % kStarEvery == 0) Throw();
@@ -293,15 +347,40 @@ void BM_BusyCombatFrame(benchmark::State& state) {
         state.SkipWithError("LevelBase did not load");
         return;
     }
-    BareLevel bare;
+    BareLevel bare(*engine);
     for (int i = 0; i < 120; ++i) {  // into the steady fight
         engine->Frame(kFrame);
         bare.Frame();
     }
+    // What each side holds after every frame: bodies and contacts, summed.
+    b2World& engineBox2D = engine->GetSystem<PhysicsSystem2D>()->Box2DWorld();
+    long engineBodies = 0, engineContacts = 0, bareBodies = 0, bareContacts = 0;
     benchsupport::SideBySide(
-        state, kFramesPerRun, [&] { engine->Frame(kFrame); }, [&] { bare.Frame(); },
+        state, kFramesPerRun,
+        [&] {
+            engine->Frame(kFrame);
+            engineBodies += engineBox2D.GetBodyCount();
+            engineContacts += engineBox2D.GetContactCount();
+        },
+        [&] {
+            bare.Frame();
+            bareBodies += bare.world.GetBodyCount();
+            bareContacts += bare.world.GetContactCount();
+        },
         "busy combat frame", "<= 0.25 ms, <= 2x");
-    state.counters["bodies"] = static_cast<double>(bare.world.GetBodyCount());
+    const double frames = static_cast<double>(state.iterations()) * kFramesPerRun;
+    state.counters["bodies"] = static_cast<double>(engineBodies) / frames;
+    state.counters["bare_bodies"] = static_cast<double>(bareBodies) / frames;
+    state.counters["contacts"] = static_cast<double>(engineContacts) / frames;
+    state.counters["bare_contacts"] = static_cast<double>(bareContacts) / frames;
+    std::printf(
+        "busy combat frame: bodies %.1f vs %.1f, contacts %.1f vs %.1f a frame "
+        "(engine vs bare, within 5%%)\n",
+        engineBodies / frames, bareBodies / frames, engineContacts / frames, bareContacts / frames);
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 0.05 * std::max(a, b) + 2; };
+    if (!near(engineBodies / frames, bareBodies / frames) ||
+        !near(engineContacts / frames, bareContacts / frames))
+        state.SkipWithError("the floor does not do the engine's work");
 }
 BENCHMARK(BM_BusyCombatFrame)->Unit(benchmark::kMillisecond);
 
@@ -329,6 +408,37 @@ void BM_SpawnAndRemoveBullet(benchmark::State& state) {
     state.SetLabel("target <= 10 us per spawn and removal");
 }
 BENCHMARK(BM_SpawnAndRemoveBullet)->Unit(benchmark::kMicrosecond);
+
+// The other templates a level spawns most, the same way.
+void BM_SpawnAndRemoveGameTemplate(benchmark::State& state, const char* name) {
+    Log::SetEcho(false);
+    ScratchPrefs prefs;
+    Application::SetHeadless(true);
+    World world;
+    world.CreateObject("GameController")->AddComponent("GameController");
+    GameObject* t = world.LoadTemplate(name);
+    if (!t) {
+        state.SkipWithError("no such template");
+        return;
+    }
+    world.Frame(kFrame);
+    const std::uint64_t before = world.CopiedObjects();
+    for (auto _ : state) {
+        GameObject* copy = world.Instantiate(t, {1, 2, 0}, Quat::EulerZ(30));
+        world.Frame(0);
+        world.Destroy(copy);
+        world.Frame(kStep);
+    }
+    state.counters["objects"] =
+        static_cast<double>(world.CopiedObjects() - before) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel("target <= 10 us for 6 objects");
+}
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Star, "Star")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Bomb, "Bomb")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Bomber, "Bomber")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpawnAndRemoveGameTemplate, Explosion, "Explosion")
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: the same body and trigger made, stepped once and destroyed in
 // bare Box2D. (Without the step Box2D's list of moved proxies only grows, and

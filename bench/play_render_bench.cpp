@@ -182,15 +182,15 @@ struct Run {
     int w = 1280, h = 720;
     bool render = true;
     SdlPainter::Path path = SdlPainter::Path::AsRenderer;
-    // The desktop host's simulated ads drawn over the game (on a phone the
-    // host shows its own; off, every ad request fails).
+    // The desktop host's simulated ads drawn over the game (`--ads live`); off,
+    // the desktop's quiet default, as on a phone, where the host shows its own.
     bool hostAds = true;
 };
 
 PlayFigures PlayScene20(Run run, const std::string& rasterCache) {
     Session session(rasterCache);
     DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
-    host.fill = run.hostAds;
+    host.ads = run.hostAds ? DesktopHost::Ads::Live : DesktopHost::Ads::Quiet;
     DesktopHost::Shared()->Configure(host);
     Screen::SetSize(run.w, run.h);
     World world;

@@ -5,12 +5,14 @@
 #include <map>
 #include <mutex>
 
+#include "app/quit_signal.h"
 #include "app/run.h"
 #include "platform/app.h"
 #include "platform/field_json.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/sprites.h"
 #include "platform/world.h"
 
 namespace {
@@ -26,15 +28,6 @@ struct LogBuffer {
 LogBuffer& Buffer() {
     static LogBuffer b;
     return b;
-}
-void StartLogBuffer() {
-    auto& b = Buffer();
-    if (b.sink) return;
-    b.sink = Log::AddSink([](LogLevel l, const std::string& t) {
-        auto& buf = Buffer();
-        std::lock_guard lock(buf.mutex);
-        if (buf.lines.size() < 100000) buf.lines.emplace_back(l, t);
-    });
 }
 
 Component* FindComponent(World& w, const Json& req, std::string& error) {
@@ -188,6 +181,16 @@ const AutomationCommand kCommands("commands", [](World&, const Json&, Json& ans,
 }  // namespace
 
 namespace Automation {
+void StartLogBuffer() {
+    auto& b = Buffer();
+    if (b.sink) return;
+    b.sink = Log::AddSink([](LogLevel l, const std::string& t) {
+        auto& buf = Buffer();
+        std::lock_guard lock(buf.mutex);
+        if (buf.lines.size() < 100000) buf.lines.emplace_back(l, t);
+    });
+}
+
 std::string Handle(World& world, const std::string& line) {
     StartLogBuffer();
     Json answer = Json::object();
@@ -227,7 +230,7 @@ std::string Handle(World& world, const std::string& line) {
 int Serve(World& world, std::istream& in, std::ostream& out) {
     StartLogBuffer();
     std::string line;
-    while (!world.QuitRequested() && std::getline(in, line)) {
+    while (!world.QuitRequested() && !QuitSignal::Raised() && std::getline(in, line)) {
         if (line.empty()) continue;
         out << Handle(world, line) << "\n" << std::flush;
     }
@@ -236,6 +239,12 @@ int Serve(World& world, std::istream& in, std::ostream& out) {
 }  // namespace Automation
 
 int RunAutomation(World& world, const Options& opts) {
+    // The game view has the size asked for, as in the other modes.
+    Screen::SetSize(opts.width, opts.height);
     if (!opts.scene.empty() && !world.LoadSceneNow(opts.scene)) return 1;
-    return Automation::Serve(world, std::cin, std::cout);
+    const int code = Automation::Serve(world, std::cin, std::cout);
+    // However the session ended (a "quit", the end of its input, a signal),
+    // the application quits as it does in every mode.
+    world.NotifyApplicationQuit();
+    return code;
 }

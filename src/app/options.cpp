@@ -27,13 +27,14 @@ const char* UsageText() {
            "  --data-dir DIR          where the saved progress lives\n"
            "  --channel NAME          distribution channel the desktop host reports (default "
            "desktop)\n"
-           "  --ads live|nofill       simulated ads: shown, or every request fails\n"
+           "  --ads quiet|live|nofill the desktop host's ads: none shown and a rewarded video "
+           "counts as watched (the default), simulated on screen, or every request fails\n"
            "  --package ID            the app's package identifier\n"
            "  --autoplay              the bot plays the scene through the sticks (headless: until "
            "the level ends)\n"
            "  --skill weak|strong|X   the bot's skill, X from 0 (weak) to 1 (strong; the default)\n"
            "  --soak N                headless: the bot through N levels in one run, checking for "
-           "leaks\n"
+           "leaks (in a data folder of its own unless --data-dir)\n"
            "  --record FILE           write a replay of the run (seed, clock, every input event)\n"
            "  --replay FILE           play a replay back and check it frame by frame\n"
            "  --seed N                seed of the shared random generator; its clock stands at N "
@@ -89,8 +90,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.channel)) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
-            if (o.ads != "live" && o.ads != "nofill") {
-                error = "--ads takes live or nofill";
+            if (o.ads != "quiet" && o.ads != "live" && o.ads != "nofill") {
+                error = "--ads takes quiet, live or nofill";
                 return std::nullopt;
             }
         } else if (a == "--package") {

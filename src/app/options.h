@@ -15,7 +15,7 @@ struct Options {
     int screenshotEvery = 0;
     int width = 1280, height = 720;
     std::string channel = "desktop";
-    std::string ads = "live";  // live | nofill
+    std::string ads = "quiet";  // quiet | live | nofill
     std::string package;
     std::optional<unsigned long long> seed;
     bool autoplay = false;  // the bot plays, through the sticks

@@ -1,12 +1,18 @@
 // Service set-up and the headless mode.
 #include "app/run.h"
 
-#include <unistd.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "app/automation.h"
+#include "app/host_stand_in.h"
 #include "app/identity.h"
+#include "app/quit_signal.h"
 #include "app/start_checks.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
@@ -16,10 +22,6 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/world.h"
-
-#ifndef __ANDROID__
-#include "host/desktop_host.h"
-#endif
 
 namespace {
 // A bot left to play headless stops when the level has ended, or after this
@@ -31,11 +33,13 @@ bool LevelEnded(World& world) {
 }
 
 // The whole run from the replay's first frame to its last, with the frame
-// times it was recorded with; 0 when it matched, 3 when it diverged.
+// times it was recorded with, or to the first frame that diverged; 0 when it
+// matched, 3 when it diverged.
 int RunReplayHeadless(World& world, Replay::Player& player) {
     if (!world.LoadSceneNow(player.GetHeader().scene)) return 1;
     player.Attach(world);
-    for (std::int64_t n = 1; n <= player.Frames() && !world.QuitRequested(); ++n) {
+    for (std::int64_t n = 1; n <= player.Frames() && !world.QuitRequested() && !player.Diverged();
+         ++n) {
         world.Frame(player.FrameTime(n));
         InputFeed::EndFrame();
     }
@@ -44,26 +48,43 @@ int RunReplayHeadless(World& world, Replay::Player& player) {
     return matched ? 0 : 3;
 }
 
-// A replay plays in a folder of its own, made for it and removed after it,
-// with the saved progress it was recorded with.
-class ReplayData {
+// A data folder of the run's own, for a replay (which plays with the saved
+// progress it was recorded with) or a soak (which must not touch the
+// player's progress). mkdtemp makes it under $TMPDIR (else /tmp): a new
+// folder, exclusive and 0700, so that nothing planted under a name can lead
+// the run into another folder. It is removed with all it holds when the run
+// ends; links inside are removed themselves, never followed.
+class ScratchData {
 public:
-    explicit ReplayData(const Replay::Header& h)
-        : dir_(std::filesystem::temp_directory_path() /
-               ("skyguard-replay-" + std::to_string(::getpid()))) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        std::filesystem::create_directories(dir_, ec);
-        PrefsStore::Open(dir_.string());
-        Replay::ApplyStart(h);
-    }
-    ~ReplayData() {
+    ScratchData() = default;
+    ScratchData(const ScratchData&) = delete;
+    ScratchData& operator=(const ScratchData&) = delete;
+    ~ScratchData() {
+        if (dir_.empty()) return;
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
+    // Makes the folder and opens the store in it; false with an error that
+    // names the temporary folder when it cannot be made there.
+    bool Make(const std::string& what, std::string& error) {
+        const char* tmp = std::getenv("TMPDIR");
+        const bool fromEnv = tmp && tmp[0] != '\0';
+        const std::string base = fromEnv ? tmp : "/tmp";
+        std::string pattern =
+            base + (base.ends_with('/') ? "" : "/") + "skyguard-" + what + "-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            error = what + ": cannot make a folder of its own in " + base +
+                    (fromEnv ? " (TMPDIR)" : "") + ": " + std::strerror(errno);
+            return false;
+        }
+        dir_ = pattern;
+        PrefsStore::Open(dir_);
+        return true;
+    }
+    [[nodiscard]] const std::string& Path() const { return dir_; }
 
 private:
-    std::filesystem::path dir_;
+    std::string dir_;
 };
 }  // namespace
 
@@ -93,6 +114,9 @@ int RunHeadless(World& world, const Options& opts) {
 }
 
 int RunProgram(const Options& opts) {
+    QuitSignal::Install();
+    // The automation's "log" returns every line since the start.
+    if (opts.automation) Automation::StartLogBuffer();
     Identity::Apply();
     std::string error;
     if ((!opts.scene.empty() && !CheckScene(opts.scene, error)) ||
@@ -103,7 +127,7 @@ int RunProgram(const Options& opts) {
     if (!opts.package.empty()) Application::SetIdentifier(opts.package);
     // A replay brings its own start: the seed, the clock, the saved progress.
     std::unique_ptr<Replay::Player> player;
-    std::unique_ptr<ReplayData> replayData;
+    ScratchData scratch;
     if (!opts.replay.empty()) {
         player = std::make_unique<Replay::Player>();
         if (!player->Load(opts.replay, error) || !CheckScene(player->GetHeader().scene, error)) {
@@ -124,36 +148,39 @@ int RunProgram(const Options& opts) {
     // the seed's milliseconds. A replay puts back its recorded seed and clock
     // with its saved progress.
     if (player) {
-        replayData = std::make_unique<ReplayData>(player->GetHeader());
+        if (!scratch.Make("replay", error)) {
+            Log::Error(error);
+            return 2;
+        }
+        Replay::ApplyStart(player->GetHeader());
     } else {
         if (seeded) {
             Random::InitState(seed);
             Random::SetClock([seed] { return seed; });
         }
-        const std::string dataDir =
-            opts.dataDir.empty() ? PrefsStore::DefaultDataDir() : opts.dataDir;
+        // A soak plays level after level: in a folder of its own unless told
+        // where, so that the player's progress is never played with.
+        if (opts.soak > 0 && opts.dataDir.empty() && !scratch.Make("soak", error)) {
+            Log::Error(error);
+            return 1;
+        }
+        const std::string dataDir = !scratch.Path().empty() ? scratch.Path()
+                                    : opts.dataDir.empty()  ? PrefsStore::DefaultDataDir()
+                                                            : opts.dataDir;
         PrefsStore::Open(dataDir);
         // Scenery rasters are kept beside the saved progress, so a start reads them
         // instead of rasterising the art again.
         RasterCache::SetFolder(dataDir + "/raster-cache");
     }
-#ifndef __ANDROID__
-    // The desktop host stands in for the Android host: its channel and ad fill.
-    DesktopHost::Settings host = DesktopHost::Shared()->GetSettings();
-    host.channel = opts.channel;
-    host.fill = opts.ads != "nofill";
-    DesktopHost::Shared()->Configure(host);
-    // Under automation a web page the game opens (the store page) is recorded
-    // as a host call instead, so that no browser starts.
-    if (opts.automation)
-        Application::SetUrlOpener([](const std::string& url) {
-            DesktopHost::Shared()->OpenUrl(url);
-            return true;
-        });
-#endif
+    // The host's stand-in, where the build has one, takes its settings.
+    HostStandIn::Configure(opts);
     const bool offscreen = !opts.screenshot.empty();
     Application::SetHeadless(opts.headless || opts.automation || offscreen || opts.soak > 0);
     World world;
+    // A signal to end stops the mode after its frame, as a quit request does.
+    world.AddInputSource([](World& w) {
+        if (QuitSignal::Raised()) w.RequestQuit();
+    });
     if (opts.soak > 0) return RunSoak(world, opts);
     if (player)
         return opts.headless ? RunReplayHeadless(world, *player)
@@ -182,7 +209,8 @@ int RunProgram(const Options& opts) {
         code = RunHeadless(world, opts);
     else
         code = RunWindow(world, opts);
-    if (!opts.record.empty()) recorder.Finish(world);
+    // A recording that could not be written whole is a failed run, whatever the run did.
+    if (!opts.record.empty() && !recorder.Finish(world) && code == 0) code = 2;
     Autoplay::Stop();
     return code;
 }

@@ -5,10 +5,16 @@
 // with the frame-time distribution of the whole run.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/host_stand_in.h"
 #include "app/run.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/replay.h"
@@ -17,10 +23,6 @@
 #include "platform/log.h"
 #include "platform/world.h"
 #include "progression/level_manager.h"
-
-#ifndef __ANDROID__
-#include "host/desktop_host.h"
-#endif
 
 namespace {
 constexpr int kSoakLevelFrames = 90 * 60;  // a level the bot neither wins nor loses in 90 s is left
@@ -34,11 +36,63 @@ std::string CensusText(const WorldCensus& c) {
            std::to_string(c.tweens) + ", template objects " + std::to_string(c.templates);
 }
 
-double Percentile(std::vector<double>& sorted, double p) {
-    if (sorted.empty()) return 0;
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(i, sorted.size() - 1)];
+// The process's resident memory in KB, where the system tells it (0 elsewhere).
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// The frame times of the run in buckets 1% wide (from 1 us up), kept for
+// every frame and for the frames that spawned objects: percentiles to within
+// 1% in a fixed size, however long the soak. (A list of every frame's time
+// grew the resident memory by 8 bytes a frame, which read as a creep of the
+// game's own.)
+class FrameTimes {
+public:
+    void Add(double ms, bool spawned) {
+        const std::size_t b = Bucket(ms);
+        ++all_[b];
+        if (spawned) ++spawning_[b];
+        ++count_;
+        max_ = std::max(max_, ms);
+    }
+    [[nodiscard]] std::uint64_t Count() const { return count_; }
+    [[nodiscard]] double Max() const { return max_; }
+    // The upper edge of the bucket that holds the frame of rank p.
+    [[nodiscard]] double Percentile(double p) const {
+        if (count_ == 0) return 0;
+        const auto rank = static_cast<std::uint64_t>(p * static_cast<double>(count_ - 1) + 0.5);
+        std::uint64_t seen = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            if ((seen += all_[b]) > rank) return std::min(Edge(b + 1), max_);
+        return max_;
+    }
+    // The frames slower than `ms` (an edge Percentile gave), and those of them that spawned.
+    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> Above(double ms) const {
+        std::uint64_t n = 0, spawning = 0;
+        for (std::size_t b = Bucket(ms) + 1; b < kBuckets; ++b)
+            n += all_[b], spawning += spawning_[b];
+        return {n, spawning};
+    }
+
+private:
+    static constexpr double kLowest = 0.001, kStep = 1.01;  // ms, bucket ratio
+    static constexpr std::size_t kBuckets = 2400;           // to about 20 s
+    static std::size_t Bucket(double ms) {
+        if (!(ms > kLowest)) return 0;
+        const double b = std::ceil(std::log(ms / kLowest) / std::log(kStep) - 1e-9);
+        return std::min(kBuckets - 1, static_cast<std::size_t>(b));
+    }
+    static double Edge(std::size_t b) { return kLowest * std::pow(kStep, static_cast<double>(b)); }
+    std::vector<std::uint64_t> all_ = std::vector<std::uint64_t>(kBuckets);
+    std::vector<std::uint64_t> spawning_ = std::vector<std::uint64_t>(kBuckets);
+    std::uint64_t count_ = 0;
+    double max_ = 0;
+};
 }  // namespace
 
 int RunSoak(World& world, const Options& opts) {
@@ -53,19 +107,16 @@ int RunSoak(World& world, const Options& opts) {
     const int rounds = std::max(1, std::min(levels, opts.soak / 3));
     std::map<std::string, WorldCensus>
         baseline;  // each level's census right after its load in round 2
-    std::vector<double> frameMs;
-    frameMs.reserve(static_cast<std::size_t>(opts.soak) * kSoakLevelFrames);
+    FrameTimes frames;
     int mismatches = 0, won = 0;
-    for (int k = 0; k < opts.soak; ++k) {
+    long rssFirst = 0,
+         rssLast = 0;  // resident memory after the first and the last level from round 2 on
+    for (int k = 0; k < opts.soak && !world.QuitRequested(); ++k) {
         const std::string scene = LevelManager::SceneName(k % rounds + 1);
         if (!world.LoadSceneNow(scene)) return 1;
-            // The player closes what the host showed at the last level's end (its
-            // interstitial ad) before playing on.
-#ifndef __ANDROID__
-        while (DesktopHost::Shared()->CloseAd() || DesktopHost::Shared()->ClosePatch() ||
-               DesktopHost::Shared()->CloseDialog()) {
-        }
-#endif
+        // The player closes what the host showed at the last level's end (its
+        // interstitial ad) before playing on.
+        HostStandIn::CloseEverything();
         const WorldCensus now = world.Census();
         // The first round through the levels makes what lives for the whole
         // run (the singletons, the caches of sprites, sounds and templates);
@@ -84,29 +135,41 @@ int RunSoak(World& world, const Options& opts) {
                !world.QuitRequested();
              ++f) {
             const auto t0 = std::chrono::steady_clock::now();
+            const std::uint64_t copied = world.CopiedObjects();
             world.Frame(kSoakFrameTime);
             InputFeed::EndFrame();
-            frameMs.push_back(
+            frames.Add(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
+                    .count(),
+                world.CopiedObjects() != copied);
         }
         const Replay::Outcome o = Replay::OutcomeOf(world);
         if (o.result == "won") ++won;
+        const long rss = ResidentKb();
+        if (round >= 1) (round == 1 && k % rounds == 0 ? rssFirst : rssLast) = rss;
         Log::Info("soak: level " + std::to_string(k + 1) + " \"" + scene + "\" " + o.result +
-                  " after " + std::to_string(f) + " frames; " + CensusText(now));
+                  " after " + std::to_string(f) + " frames; " + CensusText(now) + "; resident " +
+                  std::to_string(rss) + " KB");
     }
     Autoplay::Stop();
     world.NotifyApplicationQuit();
-    std::sort(frameMs.begin(), frameMs.end());
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "soak: %d levels (%d won), %zu frames; frame time median %.3f ms, p99 %.3f ms, "
-                  "p99.9 %.3f ms, "
-                  "max %.3f ms; %d census mismatches",
-                  opts.soak, won, frameMs.size(), Percentile(frameMs, 0.5),
-                  Percentile(frameMs, 0.99), Percentile(frameMs, 0.999),
-                  frameMs.empty() ? 0.0 : frameMs.back(), mismatches);
+    // The tail: the frames slower than p99.9, and how many of them spawned.
+    const double p999 = frames.Percentile(0.999);
+    const auto [tail, tailSpawning] = frames.Above(p999);
+    char line[320];
+    std::snprintf(
+        line, sizeof line,
+        "soak: %d levels (%d won), %llu frames; frame time median %.3f ms, p99 %.3f ms, "
+        "p99.9 %.3f ms, max %.3f ms; %llu of the %llu frames above p99.9 spawned objects; "
+        "%d census mismatches",
+        opts.soak, won, static_cast<unsigned long long>(frames.Count()), frames.Percentile(0.5),
+        frames.Percentile(0.99), p999, frames.Max(), static_cast<unsigned long long>(tailSpawning),
+        static_cast<unsigned long long>(tail), mismatches);
     Log::Info(line);
+    if (rssFirst > 0 && rssLast > 0 && opts.soak > rounds + 1)
+        Log::Info("soak: resident memory from round 2 on: " + std::to_string(rssFirst) + " KB to " +
+                  std::to_string(rssLast) + " KB over " + std::to_string(opts.soak - rounds - 1) +
+                  " levels");
     if (!baseline.empty())
         Log::Info("soak: the baseline of Scene_1: " + CensusText(baseline.begin()->second));
     return mismatches == 0 ? 0 : 1;

@@ -1,17 +1,23 @@
 // The window mode: real time, paced to the target frame rate, paused while
 // the window has no focus or is minimised. A paused window still shows the
 // game, dimmed under the pause overlay, and draws it again whenever its
-// picture is lost (another window passed over it, a resize).
+// picture is lost (another window passed over it, a resize). In the
+// background (a phone's home screen) the game is paused the same way (the
+// world's pause notification saves what is pending, the profile among it),
+// its sound is held, and nothing is drawn; coming back resumes both. The
+// app terminating, a window close and a signal to end run the quit step.
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "app/identity.h"
 #include "app/pause_overlay.h"
+#include "app/quit_signal.h"
 #include "app/run.h"
 #include "autoplay/replay.h"
 #include "engine/render/game_window.h"
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -42,7 +48,7 @@ int Loop(World& world, const Options& opts, const std::string& scene, Replay::Pl
     if (replay) replay->Attach(world);
     std::int64_t replayed = 0;
 
-    bool paused = false;
+    bool paused = false, background = false;
     int frames = 0;
     auto fps = [] {
         return Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : kDefaultFps;
@@ -50,16 +56,20 @@ int Loop(World& world, const Options& opts, const std::string& scene, Replay::Pl
     auto last = Clock::now() - std::chrono::microseconds(1000000 / fps());
     for (;;) {
         const auto frameStart = Clock::now();
-        if (!window.Poll()) return Quit(world);
+        if (!window.Poll() || QuitSignal::Raised()) return Quit(world);
         if (window.Suspended() != paused) {
             paused = window.Suspended();
             world.NotifyApplicationPause(paused);
             InputFeed::Reset();  // no key or pointer stays held across the pause
             last = Clock::now();
-            if (paused) window.Render(world, DrawPauseOverlay);
+            if (paused && !window.InBackground()) window.Render(world, DrawPauseOverlay);
+        }
+        if (window.InBackground() != background) {
+            background = window.InBackground();
+            Audio::SetPaused(background);
         }
         if (paused) {
-            if (window.TakeRepaint()) window.Render(world, DrawPauseOverlay);
+            if (window.TakeRepaint() && !background) window.Render(world, DrawPauseOverlay);
             window.WaitForEvent(100);
             continue;
         }
@@ -67,7 +77,8 @@ int Loop(World& world, const Options& opts, const std::string& scene, Replay::Pl
         dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
         last = frameStart;
         if (replay) {
-            if (replayed >= replay->Frames())
+            // To its last frame, or to the first one that diverged.
+            if (replayed >= replay->Frames() || replay->Diverged())
                 return replay->Finish(world) ? Quit(world) : (Quit(world), 3);
             dt = replay->FrameTime(++replayed);
         }

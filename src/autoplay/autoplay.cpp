@@ -1,10 +1,11 @@
 #include "autoplay/autoplay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +105,42 @@ float Autoplay::Skill() {
     return g_bot ? g_bot->skill_ : 0;
 }
 
+namespace {
+// A plain decimal number ("0.35", ".5", "1", "5e-1"), read to the nearest
+// float whatever the process's locale. The C++ library of NDK r25 (libc++
+// 14) has no std::from_chars for floats, so the text is checked here and
+// converted by a stream in the classic locale, whose reader rounds correctly
+// and takes '.' as the decimal point everywhere.
+bool ReadDecimal(const std::string& text, float& out) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != n) return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float v = 0;
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
 bool Autoplay::ParseSkill(const std::string& text, float& skill, std::string& error) {
     if (text == "weak") {
         skill = kWeak;
@@ -114,8 +151,7 @@ bool Autoplay::ParseSkill(const std::string& text, float& skill, std::string& er
         return true;
     }
     float v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || !(v >= 0 && v <= 1)) {
+    if (!ReadDecimal(text, v) || !(v >= 0 && v <= 1)) {
         error = "the bot's skill is weak, strong or a number from 0 to 1, not \"" + text + "\"";
         return false;
     }

@@ -1,11 +1,17 @@
 #include "autoplay/replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -163,6 +169,7 @@ std::map<std::string, std::int32_t> SavedProgress() {
 void ApplyStart(const Header& header) {
     Random::InitState(header.seed);
     Random::SetClock([clock = header.clock] { return clock; });
+    PrefsStore::Batch start;
     for (auto& [k, v] : header.prefs) PrefsStore::SetInt(k, v);
 }
 
@@ -173,12 +180,16 @@ Recorder::~Recorder() {
         InputFeed::SetObserver(nullptr);
         world_->RemoveInputSource(source_);
     }
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool Recorder::Open(const std::string& path, const Header& header, std::string& error) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) {
-        error = "record " + path + ": cannot write the file";
+    path_ = path;
+    failed_ = false;
+    pending_.clear();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error = "record " + path + ": cannot write the file: " + std::strerror(errno);
         return false;
     }
     Json h{{"replay", kFormat},
@@ -187,8 +198,43 @@ bool Recorder::Open(const std::string& path, const Header& header, std::string& 
            {"clock", header.clock}};
     h["prefs"] = Json::object();
     for (auto& [k, v] : header.prefs) h["prefs"][k] = v;
-    out_ << h.dump() << '\n';
+    Line(h.dump());
+    // The header at once: a file that cannot take even that is said now.
+    if (!WriteOut()) {
+        error = "record " + path + ": cannot write the file";
+        return false;
+    }
     return true;
+}
+
+void Recorder::Failed(const char* step, int err) {
+    if (failed_) return;
+    failed_ = true;
+    Log::Error("record " + path_ + ": " + step + " failed: " + std::strerror(err) +
+               "; the recording is incomplete");
+}
+
+void Recorder::Line(const std::string& line) {
+    if (failed_ || fd_ < 0) return;
+    pending_ += line;
+    pending_ += '\n';
+    constexpr std::size_t kChunk = 64 * 1024;
+    if (pending_.size() >= kChunk) (void)WriteOut();
+}
+
+bool Recorder::WriteOut() {
+    std::string_view data = pending_;
+    while (!failed_ && !data.empty()) {
+        const ssize_t n = ::write(fd_, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Failed("a write", n < 0 ? errno : ENOSPC);
+            break;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    pending_.clear();
+    return !failed_;
 }
 
 void Recorder::Attach(World& world) {
@@ -220,7 +266,7 @@ void Recorder::OnInput(const InputEvent& e) {
         j["x"] = e.value.x;
         j["y"] = e.value.y;
     }
-    out_ << j.dump() << '\n';
+    Line(j.dump());
 }
 
 void Recorder::Flush(World& world) {
@@ -228,28 +274,37 @@ void Recorder::Flush(World& world) {
     if (ran <= written_) return;
     written_ = ran;
     Json j{{"f", ran}, {"dt", world.Timing().unscaledDeltaTime}, {"h", HexDigits(Digest(world))}};
-    out_ << j.dump() << '\n';
+    Line(j.dump());
 }
 
-void Recorder::Finish(World& world) {
-    if (!world_) return;
-    Flush(world);
-    InputFeed::SetObserver(nullptr);
-    world.RemoveInputSource(source_);
-    world_ = nullptr;
+bool Recorder::Finish(World& world) {
+    if (world_) {
+        Flush(world);
+        InputFeed::SetObserver(nullptr);
+        world.RemoveInputSource(source_);
+        world_ = nullptr;
+    }
+    if (fd_ < 0) return !failed_;
     Outcome o = OutcomeOf(world);
     o.frames = written_;
-    out_ << Json{{"end",
-                  {{"frames", o.frames},
-                   {"score", o.score},
-                   {"stars", o.stars},
-                   {"result", o.result},
-                   {"x", o.x},
-                   {"y", o.y}}}}
-                .dump()
-         << '\n';
-    out_.flush();
+    Line(Json{{"end",
+               {{"frames", o.frames},
+                {"score", o.score},
+                {"stars", o.stars},
+                {"result", o.result},
+                {"x", o.x},
+                {"y", o.y}}}}
+             .dump());
+    (void)WriteOut();
+    // Some file systems say that the disk is full only when the data goes
+    // out: at the sync, or at the close. A device (/dev/full) cannot sync.
+    if (!failed_ && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+        Failed("the sync", errno);
+    if (::close(fd_) != 0 && !failed_) Failed("the close", errno);
+    fd_ = -1;
+    if (failed_) return false;
     Log::Info("record: " + Describe(o));
+    return true;
 }
 
 // -------------------------------------------------------------------- player
@@ -400,6 +455,9 @@ bool Player::Finish(World& world) {
         world_ = nullptr;
     }
     const std::int64_t ran = next_ - 1;
+    if (diverged_ && ran < Frames())
+        Log::Info("replay: stopped after frame " + std::to_string(ran) + " of " +
+                  std::to_string(Frames()) + ", at the first divergence");
     Check(world, ran);
     Outcome o = OutcomeOf(world);
     o.frames = ran;

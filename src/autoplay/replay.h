@@ -5,7 +5,7 @@
 // frame it reached; and after every frame its length and a digest of the
 // scene, so that playing it back checks itself frame by frame. A playback
 // that no longer matches (another build, an edited file) says at which frame
-// it diverged; it never goes on silently.
+// it diverged and stops there; it never goes on silently.
 //
 // The file is JSON lines:
 //   {"replay":1,"scene":"Scene_1","seed":7,"clock":7,"prefs":{"stars":0,...}}
@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,7 +57,9 @@ struct Outcome {
 // the (fresh) preferences store.
 void ApplyStart(const Header& header);
 
-// Writes a recording while the world runs.
+// Writes a recording while the world runs. A write that fails (a full disk)
+// is said at once, with the reason; the rest of the run is not written, and
+// Finish reports the recording as failed.
 class Recorder {
 public:
     ~Recorder();
@@ -66,7 +67,8 @@ public:
     bool Open(const std::string& path, const Header& header, std::string& error);
     void Attach(World& world);
     // Writes the last frame's line and the outcome, and lets go of the world.
-    void Finish(World& world);
+    // True when the whole recording is on disk (written, synced and closed).
+    bool Finish(World& world);
 
 private:
     void OnInput(const InputEvent& e);
@@ -74,7 +76,14 @@ private:
     // input that comes in after it, or at the next frame's start.
     void Flush(World& world);
     [[nodiscard]] std::int64_t Ran(const World& world) const;
-    std::ofstream out_;
+    // Lines are gathered and written in large pieces.
+    void Line(const std::string& line);
+    bool WriteOut();
+    void Failed(const char* step, int err);
+    std::string path_;
+    int fd_ = -1;
+    std::string pending_;
+    bool failed_ = false;
     World* world_ = nullptr;
     int source_ = -1;
     std::int64_t base_ = 0;     // the world's frame count when the recording began

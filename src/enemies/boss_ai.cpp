@@ -31,19 +31,21 @@ void BossAi::Start() {
     StartRoutine(Turn());
 }
 
-// The next run clears `turning` at once and this run sets it again right
-// after, so the boss stands still only during the very first pause.
+// One pause and one move after another, for as long as the boss lives. The
+// boss stands still only during the very first pause: from then on it is
+// always heading for its latest spot while it waits for the next.
 Routine BossAi::Turn() {
     turning = false;
-    co_await WaitForSeconds(Random::Range(minTimeTurn, maxTimeTurn));
-    Vec2 base = kNoTankBase;
-    if (GameObject* p = player.get()) base = p->transform->Position().XY();
-    const float dx = Random::Range(minDistanceX, maxDistanceX);
-    const float dy = Random::Range(minDistanceY, maxDistanceY);
-    nextPosition = {base.x + dx, base.y + dy};
-    nextSpeed = Random::Range(minSpeed, maxSpeed);
-    StartRoutine(Turn());
-    turning = true;
+    for (;;) {
+        co_await WaitForSeconds(Random::Range(minTimeTurn, maxTimeTurn));
+        Vec2 base = kNoTankBase;
+        if (GameObject* p = player.get()) base = p->transform->Position().XY();
+        const float dx = Random::Range(minDistanceX, maxDistanceX);
+        const float dy = Random::Range(minDistanceY, maxDistanceY);
+        nextPosition = {base.x + dx, base.y + dy};
+        nextSpeed = Random::Range(minSpeed, maxSpeed);
+        turning = true;
+    }
 }
 
 void BossAi::Update() {

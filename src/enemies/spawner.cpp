@@ -47,24 +47,30 @@ void Spawner::Start() {
     StartRoutine(Spawn());
 }
 
+// One launch after another, each after its random pause; each bomber
+// launched is watched by a routine of its own.
 Routine Spawner::Spawn() {
-    co_await WaitForSeconds(Random::Range(minTimeBetweenSpawns, maxTimeBetweenSpawns));
-    const bool facingLeft = Random::Range(0, 2) == 0;
-    const float x = facingLeft ? rightSpawnPosX : leftSpawnPosX;
-    const float y = Random::Range(minSpawnPosY, maxSpawnPosY);
-    const int index = Random::Range(0, enemiesLength);
-    Ref<GameObject> enemy(Launch(index, facingLeft, {x, y, transform->Position().z}));
-    // The speed is drawn even for an entry that cannot be launched, so that
-    // the draws of later launches stay in their order.
-    const float speed = Random::Range(minSpeed, maxSpeed);
-    if (GameObject* e = enemy.get()) {
-        const auto* bomber = e->GetComponent<EnemyController>();
-        const float v = speed * (bomber ? bomber->speedScale : 1.0f);
-        e->GetComponent<Rigidbody2D>()->SetVelocity({facingLeft ? -v : v, 0});
+    for (;;) {
+        co_await WaitForSeconds(Random::Range(minTimeBetweenSpawns, maxTimeBetweenSpawns));
+        const bool facingLeft = Random::Range(0, 2) == 0;
+        const float x = facingLeft ? rightSpawnPosX : leftSpawnPosX;
+        const float y = Random::Range(minSpawnPosY, maxSpawnPosY);
+        const int index = Random::Range(0, enemiesLength);
+        Ref<GameObject> enemy(Launch(index, facingLeft, {x, y, transform->Position().z}));
+        // The speed is drawn even for an entry that cannot be launched, so that
+        // the draws of later launches stay in their order.
+        const float speed = Random::Range(minSpeed, maxSpeed);
+        if (GameObject* e = enemy.get()) {
+            const auto* bomber = e->GetComponent<EnemyController>();
+            const float v = speed * (bomber ? bomber->speedScale : 1.0f);
+            e->GetComponent<Rigidbody2D>()->SetVelocity({facingLeft ? -v : v, 0});
+            StartRoutine(Watch(std::move(enemy), facingLeft));
+        }
     }
-    StartRoutine(Spawn());
+}
 
-    // Removed strictly beyond the far edge; shot down, it ends the watch too.
+// Removed strictly beyond the far edge; shot down, it ends the watch too.
+Routine Spawner::Watch(Ref<GameObject> enemy, bool facingLeft) {
     for (GameObject* e = enemy.get(); e && !e->IsDestroyed(); e = enemy.get()) {
         const float ex = e->transform->Position().x;
         if (facingLeft ? ex < leftSpawnPosX - kEdgeMargin : ex > rightSpawnPosX + kEdgeMargin) {

@@ -35,9 +35,11 @@ public:
     static void Describe(Fields<Spawner>& f);
 
 private:
-    // One launch: its pause, its draws, the next launch, then the watch over
-    // the enemy it launched.
+    // The launches, one after another: each its pause, its draws, and a
+    // watch over the enemy it launched.
     Routine Spawn();
+    // Removes the launched enemy once it is past the far edge.
+    Routine Watch(Ref<GameObject> enemy, bool facingLeft);
     // The launched copy, mirrored and set flying; none when the drawn entry
     // cannot be launched.
     GameObject* Launch(int index, bool facingLeft, Vec3 at);

@@ -78,9 +78,34 @@ bool IsSafeRelativePath(std::string_view p) {
 }
 
 std::optional<std::string> ReadText(const std::string& relativePath) {
-    const std::optional<std::string> file = Find(relativePath);
-    if (!file) return std::nullopt;
-    return ReadRegularFile(*file, kMaxAssetBytes).text;
+    return ReadText(relativePath, nullptr);
+}
+
+std::optional<std::string> ReadText(const std::string& relativePath, std::string* error,
+                                    bool* missing) {
+    auto fail = [&](std::string why, bool nothing) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
+        if (missing) *missing = nothing;
+        return std::nullopt;
+    };
+    if (!IsSafeRelativePath(relativePath)) return fail("not a valid asset path", false);
+    // The first root with a regular file gives it, as Find says; without one,
+    // what the first root with anything under the path holds is the reason.
+    std::optional<std::string> file = Find(relativePath);
+    if (!file) {
+        for (const std::string& root : RootDirs()) {
+            const std::string path = root + "/" + relativePath;
+            std::error_code ec;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
+            file = path;
+            break;
+        }
+    }
+    if (!file) return fail("not found", true);
+    FileText read = ReadRegularFile(*file, kMaxAssetBytes);
+    if (read.text) return std::move(read.text);
+    if (read.notFound) return fail("not found", true);
+    return fail(read.error, false);
 }
 
 bool Exists(const std::string& relativePath) { return Find(relativePath).has_value(); }

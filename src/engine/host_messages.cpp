@@ -11,6 +11,7 @@
 struct HostMessageQueue::Impl {
     std::mutex mutex;
     std::vector<Message> pending;
+    bool closed = false;  // its game has ended: nothing more is taken
 };
 
 // The queues of the live Worlds, newest last, for PostToGame.
@@ -52,9 +53,28 @@ void HostMessageQueue::AddGame(const HostMessageQueue& queue) {
 }
 
 void HostMessageQueue::RemoveGame(const HostMessageQueue& queue) {
-    Games& g = LiveGames();
-    std::lock_guard lock(g.mutex);
-    std::erase(g.live, queue.impl_);
+    {
+        Games& g = LiveGames();
+        std::lock_guard lock(g.mutex);
+        std::erase(g.live, queue.impl_);
+    }
+    // A poster that found this queue before it left the list is refused from
+    // now on; what was taken and never delivered is counted in the log.
+    std::vector<Message> lost;
+    {
+        std::lock_guard lock(queue.impl_->mutex);
+        queue.impl_->closed = true;
+        lost = std::exchange(queue.impl_->pending, {});
+    }
+    if (lost.empty()) return;
+    std::string which;
+    constexpr std::size_t kNamed = 8;
+    for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i)
+        which +=
+            (i ? ", " : "") + lost[i].method.substr(0, 64) + " to " + lost[i].object.substr(0, 64);
+    if (lost.size() > kNamed) which += ", ...";
+    Log::Error(std::to_string(lost.size()) + " host message" + (lost.size() == 1 ? "" : "s") +
+               " taken but never delivered: the game ended before its next frame (" + which + ")");
 }
 
 bool HostMessageQueue::PostTo(Impl& queue, std::string object, std::string method, std::string text) {
@@ -65,6 +85,11 @@ bool HostMessageQueue::PostTo(Impl& queue, std::string object, std::string metho
         return false;
     }
     std::lock_guard lock(queue.mutex);
+    if (queue.closed) {
+        Log::Error("host message " + method.substr(0, 64) + " to " + object.substr(0, 64) +
+                   " dropped: no game is running");
+        return false;
+    }
     if (queue.pending.size() >= kMaxPending) {
         Log::Error("host message " + method + " to " + object + " dropped: queue full");
         return false;

@@ -41,6 +41,11 @@ struct Store {
     std::string dataDir;
     std::string filePath;
     std::map<std::string, Value, std::less<>> values;
+    // The batch being made: how deep batches are nested, whether it changed
+    // anything, and each changed key's value from before it (none: absent).
+    int batchDepth = 0;
+    bool batchChanged = false;
+    std::map<std::string, std::optional<Value>, std::less<>> batchUndo;
 };
 
 Store& Current() {
@@ -206,14 +211,20 @@ std::optional<std::map<std::string, Value, std::less<>>> ParseFile(const std::st
     return values;
 }
 
-// Moves an unreadable file aside under a name that does not exist yet.
-void KeepAside(const std::string& path) {
+// "<path>.corrupt-<unix time>", or with "-N" after it, a name not taken yet.
+std::string CorruptName(const std::string& path) {
     std::string base =
         path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     std::error_code ec;
     for (int n = 1; fs::exists(target, ec) || fs::is_symlink(target, ec); ++n)
         target = base + "-" + std::to_string(n);
+    return target;
+}
+
+// Moves an unreadable file aside under a name that does not exist yet.
+void MoveAside(const std::string& path) {
+    const std::string target = CorruptName(path);
     if (::rename(path.c_str(), target.c_str()) != 0) {
         Log::Error("PrefsStore: could not move unreadable " + path + " aside: " + ErrnoText(errno));
         return;
@@ -305,7 +316,7 @@ void Load(Store& store) {
     }
     Log::Warning("PrefsStore: " + store.filePath + " is unreadable (" + why +
                  "); starting with empty preferences");
-    KeepAside(store.filePath);
+    MoveAside(store.filePath);
 }
 
 // Removes the regular temporary files of earlier saves; anything else under
@@ -330,6 +341,9 @@ void OpenDir(const std::string& dataDir) {
     Store& store = Current();
     store.opened = true;
     store.warnedTempBlocked = false;
+    // What a batch changed in the store that was open is not carried over.
+    store.batchChanged = false;
+    store.batchUndo.clear();
     store.dataDir = dataDir.empty() ? std::string(".") : dataDir;
     store.filePath = (fs::path(store.dataDir) / kFileName).string();
     std::error_code ec;
@@ -368,37 +382,76 @@ const T* Find(std::string_view key, const char* wanted) {
     return nullptr;
 }
 
+// Notes the key's value from before the batch, the first time the batch changes it.
+void RememberOld(Store& store, std::string_view key) {
+    if (store.batchUndo.find(key) != store.batchUndo.end()) return;
+    auto it = store.values.find(key);
+    store.batchUndo.emplace(std::string(key), it == store.values.end()
+                                                  ? std::nullopt
+                                                  : std::optional<Value>(it->second));
+}
+
+std::string StoreText(const Store& store) {
+    OrderedJson doc = OrderedJson::object();
+    doc["version"] = kFormatVersion;
+    doc["keys"] = KeysJson(store);
+    return doc.dump(1, '\t');
+}
+
+// Saves what the batch changed in one write, or, when the file would grow
+// beyond its limit, puts every key it changed back.
+void CommitBatch(Store& store) {
+    const bool changed = store.batchChanged;
+    store.batchChanged = false;
+    auto undo = std::move(store.batchUndo);
+    store.batchUndo.clear();
+    if (!changed) return;
+    std::string text = StoreText(store);
+    if (text.size() <= PrefsStore::kMaxFileBytes) {
+        (void)WriteAtomically(store, text);
+        return;
+    }
+    // A file this large would not load again: keep the old values instead.
+    std::string keys;
+    for (auto& [key, old] : undo) {
+        if (old) {
+            store.values[key] = std::move(*old);
+        } else {
+            store.values.erase(key);
+        }
+        keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    Log::Error("PrefsStore: refused to set " + keys + ": the preferences would exceed " +
+               std::to_string(PrefsStore::kMaxFileBytes) + " bytes");
+}
+
 void Set(std::string_view key, Value value) {
     Store& store = Use();
     if (!IsValidUtf8(key)) {
         Log::Error("PrefsStore: refused a key that is not valid UTF-8");
         return;
     }
-    std::optional<Value> old;
+    PrefsStore::Batch one;  // a set on its own is a batch of one
+    RememberOld(store, key);
     auto it = store.values.find(key);
     if (it != store.values.end()) {
-        old = std::move(it->second);
         it->second = std::move(value);
     } else {
-        it = store.values.emplace(std::string(key), std::move(value)).first;
+        store.values.emplace(std::string(key), std::move(value));
     }
-    OrderedJson doc = OrderedJson::object();
-    doc["version"] = kFormatVersion;
-    doc["keys"] = KeysJson(store);
-    std::string text = doc.dump(1, '\t');
-    if (text.size() > PrefsStore::kMaxFileBytes) {
-        // A file this large would not load again: keep the old value instead.
-        if (old) {
-            it->second = std::move(*old);
-        } else {
-            store.values.erase(it);
-        }
-        Log::Error("PrefsStore: refused to set \"" + std::string(key) +
-                   "\": the preferences would exceed " + std::to_string(PrefsStore::kMaxFileBytes) +
-                   " bytes");
-        return;
+    store.batchChanged = true;
+}
+
+// Characters a file name beside the store may hold.
+std::string FileNamePart(std::string_view key) {
+    constexpr std::size_t kMaxChars = 100;
+    std::string out;
+    for (char c : key.substr(0, kMaxChars)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        out.push_back(plain ? c : '_');
     }
-    (void)WriteAtomically(store, text);
+    return out;
 }
 
 }  // namespace
@@ -464,11 +517,38 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 
 void PrefsStore::DeleteAll() {
     Store& store = Use();
+    Batch all;
+    for (const auto& entry : store.values) RememberOld(store, entry.first);
     store.values.clear();
-    OrderedJson doc = OrderedJson::object();
-    doc["version"] = kFormatVersion;
-    doc["keys"] = OrderedJson::object();
-    (void)WriteAtomically(store, doc.dump(1, '\t'));
+    store.batchChanged = true;
+}
+
+PrefsStore::Batch::Batch() {
+    ++Use().batchDepth;
+}
+
+PrefsStore::Batch::~Batch() {
+    Store& store = Current();
+    if (--store.batchDepth == 0) CommitBatch(store);
+}
+
+std::string PrefsStore::KeepAside(std::string_view key, std::string_view text) {
+    Store& store = Use();
+    const std::string path = CorruptName((fs::path(store.dataDir) / FileNamePart(key)).string());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        if (fd >= 0) ::unlink(path.c_str());
+        Log::Error("PrefsStore: could not keep the damaged \"" + std::string(key) + "\" as " +
+                   path + ": " + ErrnoText(err));
+        return {};
+    }
+    return path;
 }
 
 nlohmann::ordered_json PrefsStore::Dump() {

@@ -21,6 +21,7 @@ void ComponentRegistry::Add(std::unique_ptr<ComponentInfo> info) {
             Log::Error("component type \"" + info->name + "\" registered twice");
             return;
         }
+    byType_.try_emplace(info->type, info.get());
     infos_.push_back(std::move(info));
 }
 
@@ -31,9 +32,8 @@ const ComponentInfo* ComponentRegistry::Find(std::string_view name) const {
 }
 
 const ComponentInfo* ComponentRegistry::Find(std::type_index type) const {
-    for (auto& i : infos_)
-        if (i->type == type) return i.get();
-    return nullptr;
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<const ComponentInfo*> ComponentRegistry::All() const {

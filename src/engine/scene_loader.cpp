@@ -14,11 +14,13 @@
 //     "position": [x, y, z], "rotation": degrees about z, "scale": [x, y, z],
 //     "components": [ { "type": "Rigidbody2D", "enabled": true, "field": value, ... } ],
 //     "children": [ OBJECT, ... ] }
-// Paths inside a file start with one of its top-level object names.
+// Paths inside a file start with one of its top-level object names; "layer"
+// is the physics layer, 0..31. docs/scenes.md describes the format in full.
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/assets.h"
 #include "platform/field_json.h"
@@ -201,7 +203,11 @@ std::optional<Json> SceneDescription(const Json& j, const std::string& origin, i
 // A template's object: its own, or its base's with the overrides applied.
 std::optional<Json> TemplateDescription(Json j, const std::string& origin, int depth,
                                         std::string& error) {
-    if (!j.is_object() || !j.contains("base")) return j;
+    if (!j.is_object()) {  // blamed on the file that holds it, a variant's base as well
+        error = origin + ": a template file must be one object (a JSON object)";
+        return std::nullopt;
+    }
+    if (!j.contains("base")) return j;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "base" && it.key() != "overrides") {
             error = origin + ": a template variant holds only \"base\" and \"overrides\", not \"" +
@@ -349,7 +355,7 @@ private:
         const std::string type = c["type"].get<std::string>();
         const ComponentInfo* info = ComponentRegistry::Get().Find(type);
         if (!info || type == "Transform") return Fail(path, "unknown component \"" + type + "\"");
-        Component* comp = o->AddComponentObject(info->create(), info->type);
+        Component* comp = o->AddComponentObject(info->create(), info);
         Json fields = Json::object();
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
@@ -450,9 +456,9 @@ bool World::LoadSceneFromText(const std::string& name, const std::string& text, 
         return false;
     }
     UnloadScene();
+    previousSceneName_ = std::exchange(sceneName_, name);
     for (GameObject* r : loader.Roots()) MakeLive(r);
     for (GameObject* r : loader.Roots()) ActivateTree(r);
-    sceneName_ = name;
     lastSceneError_.clear();
     Log::Info("scene \"" + name + "\" loaded");
     for (auto& s : systems_) s->SceneLoaded(*this);
@@ -492,6 +498,15 @@ GameObject* World::LoadTemplate(const std::string& assetPath) {
         Log::Error("template \"" + assetPath + "\" refers to itself");
         return nullptr;
     }
+    // Each template a field names is loaded inside the one naming it: bound
+    // the chain, so that no file set can run the stack out.
+    if (loadingTemplates_.size() >= kMaxTemplateNesting) {
+        std::string chain;
+        for (const std::string& n : loadingTemplates_) chain += n + " -> ";
+        Log::Error("template \"" + assetPath + "\" not loaded: templates name templates more than " +
+                   std::to_string(kMaxTemplateNesting) + " deep: " + chain + assetPath);
+        return nullptr;
+    }
     const std::string rel = "templates/" + assetPath + ".json";
     std::string error;
     std::optional<Json> j = ParseFile(rel, error);
@@ -526,6 +541,7 @@ GameObject* World::LoadTemplate(const std::string& assetPath) {
 // ------------------------------------------------------------------ copies
 
 GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext& ctx) {
+    ++copiedObjects_;
     GameObject* c = NewObject(original->name);
     c->tag = original->tag;
     c->layer = original->layer;
@@ -537,8 +553,10 @@ GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext
         c->transform->parent_ = parent;
         parent->children_.push_back(c->transform);
     }
-    ctx.map[original] = c;
-    ctx.map[original->transform] = c->transform;
+    c->components_.reserve(original->components_.size());
+    c->transform->children_.reserve(original->transform->children_.size());
+    ctx.Add(original, c);
+    ctx.Add(original->transform, c->transform);
     for (std::size_t i = 1; i < original->components_.size(); ++i) {
         Component* oc = original->components_[i].get();
         if (!oc->info_) {
@@ -546,20 +564,30 @@ GameObject* World::CopyTree(GameObject* original, Transform* parent, CopyContext
                          "\" is not registered and is not copied");
             continue;
         }
-        Component* nc = c->AddComponentObject(oc->info_->create(), oc->info_->type);
+        Component* nc = c->AddComponentObject(oc->info_->create(), oc->info_);
         nc->enabled_ = oc->enabled_;
-        ctx.map[oc] = nc;
+        ctx.Add(oc, nc);
+        ctx.components.emplace_back(oc, nc);
     }
     for (Transform* t : original->transform->children_) CopyTree(t->gameObject, c->transform, ctx);
     return c;
 }
 
+// Copies run one at a time (nothing a copy does before its commit spawns),
+// so one set of lists serves them all.
+CopyContext& World::CopyScratch() {
+    if (!copyScratch_) copyScratch_ = std::make_unique<CopyContext>();
+    copyScratch_->map.clear();
+    copyScratch_->components.clear();
+    return *copyScratch_;
+}
+
 namespace {
-void CopyFields(const CopyContext& ctx) {
-    for (auto& [from, to] : ctx.map) {
-        auto* oc = dynamic_cast<const Component*>(from);
-        if (!oc || dynamic_cast<const Transform*>(oc) || !oc->Info()) continue;
-        auto* nc = static_cast<Component*>(to);
+// Every copied component takes its original's field values, references into
+// the copied tree moved onto the copy.
+void CopyFields(CopyContext& ctx) {
+    ctx.Seal();
+    for (auto [oc, nc] : ctx.components) {
         const ComponentInfo* info = oc->Info();
         void* dst = info->self(nc);
         const void* src = info->self(const_cast<Component*>(oc));
@@ -583,7 +611,7 @@ GameObject* World::Instantiate(GameObject* original, Vec3 position, Quat rotatio
         Log::Error("Instantiate: the original does not exist");
         return nullptr;
     }
-    CopyContext ctx;
+    CopyContext& ctx = CopyScratch();
     GameObject* c = CopyTree(original, parent, ctx);
     CopyFields(ctx);
     c->transform->SetPosition(position);
@@ -597,7 +625,7 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent, bool wor
         Log::Error("Instantiate: the original does not exist");
         return nullptr;
     }
-    CopyContext ctx;
+    CopyContext& ctx = CopyScratch();
     Vec3 pos = original->transform->Position();
     Quat rot = original->transform->Rotation();
     GameObject* c = CopyTree(original, parent, ctx);

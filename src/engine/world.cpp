@@ -15,6 +15,7 @@
 //   8. late subsystems (tweens)
 //   9. end-of-frame removals (and delayed ones that are due)
 //  10. a pending scene load
+// A held frame (World::Hold) runs stages 1, 9 and 10 only, with no game time.
 // Rendering is the driver's business, after Frame returns.
 #include <algorithm>
 #include <cmath>
@@ -179,10 +180,15 @@ void GameObject::SetActive(bool on) {
 }
 
 Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp, std::type_index type) {
+    return AddComponentObject(std::move(comp), ComponentRegistry::Get().Find(type));
+}
+
+Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp,
+                                          const ComponentInfo* info) {
     Component* c = comp.get();
     c->gameObject = this;
     c->transform = transform;
-    c->info_ = ComponentRegistry::Get().Find(type);
+    c->info_ = info;
     components_.push_back(std::move(comp));
     if (live_) {
         c->live_ = true;
@@ -201,7 +207,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> comp, std::
 Component* GameObject::AddComponent(const std::string& typeName) {
     const ComponentInfo* info = ComponentRegistry::Get().Find(typeName);
     if (!info || typeName == "Transform") return nullptr;
-    return AddComponentObject(info->create(), info->type);
+    return AddComponentObject(info->create(), info);
 }
 
 // -------------------------------------------------------------- components
@@ -515,16 +521,21 @@ void World::Frame(float dt) {
         for (auto& [id, fn] : sources) fn(*this);
     }
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    const bool held = Held();
     auto& t = timing_;
     t.unscaledDeltaTime = dt;
     t.unscaledTime += dt;
-    t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = held ? 0 : std::min(dt, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
     ++t.frameCount;
     inFrame_ = true;
 
     DeliverHostMessages();
     for (auto& s : systems_) s->PlatformEvents(*this);
+    if (held) {
+        FinishFrame();
+        return;
+    }
     for (auto& s : systems_) s->PointerEvents(*this);
     RunPendingStarts();
 
@@ -560,6 +571,10 @@ void World::Frame(float dt) {
     ResumeRoutines();
     RunInvokes();
     for (auto& s : systems_) s->LateFrame(*this, t.deltaTime, t.unscaledDeltaTime);
+    FinishFrame();
+}
+
+void World::FinishFrame() {
     RunRemovals();
     inFrame_ = false;
     if (pendingScene_) {
@@ -567,6 +582,15 @@ void World::Frame(float dt) {
         pendingScene_.reset();
         LoadSceneNow(name);
     }
+}
+
+void World::Hold(const void* holder) {
+    if (holder && std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
+        holders_.push_back(holder);
+}
+
+void World::ReleaseHold(const void* holder) {
+    std::erase(holders_, holder);
 }
 
 void World::NotifyApplicationPause(bool paused) {

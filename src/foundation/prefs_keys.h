@@ -1,10 +1,13 @@
 // Every key the game keeps in the preferences store, with its type and the
-// default every reader supplies, in one place; and the two integer reading
-// patterns the game uses.
+// default every reader supplies, in one place; the two integer reading
+// patterns the game uses; the ranges the saved progress is read into; and
+// the saturating sum every saved counter takes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "platform/prefs.h"
@@ -97,21 +100,75 @@ inline constexpr std::array<KeyInfo, 15> kAll{{
 }
 [[nodiscard]] inline std::int32_t ReadInt(std::string_view key) { return ReadInt(key, IntDefault(key)); }
 
+// A sum or product as an int32, held at the int32 limits instead of
+// wrapping round: every sum into a saved counter (stars, coins, rewards).
+[[nodiscard]] constexpr std::int32_t Saturated(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+[[nodiscard]] constexpr std::int32_t SaturatingAdd(std::int32_t total, std::int64_t add) {
+    // |add| beyond 2^62 cannot come from an int32 sum; held there so the sum cannot overflow.
+    constexpr std::int64_t kLimit = std::int64_t{1} << 62;
+    return Saturated(std::int64_t{total} + std::clamp(add, -kLimit, kLimit));
+}
+
+// The highest level of each upgrade line: the last index of the line's price
+// table in the garage scene (GameManager says so when a table sells more).
+struct UpgradeLine {
+    std::string_view key;
+    std::int32_t top;
+};
+inline constexpr std::array<UpgradeLine, 5> kUpgradeLines{{
+    {kDamage, 9},
+    {kHp, 9},
+    {kLaser, 5},
+    {kGuns, 2},
+    {kMissiles, 7},
+}};
+// The line's highest level; 0 for a key that is no upgrade line.
+[[nodiscard]] constexpr std::int32_t UpgradeTop(std::string_view key) {
+    for (const UpgradeLine& l : kUpgradeLines)
+        if (l.key == key) return l.top;
+    return 0;
+}
+
+// The ranges saved values are read into, whatever the store holds: stars
+// from 0, the unlocked level from 1 (level 1 is always open), an upgrade
+// level within its line, 0 to the top (below counts as 0, above as the top).
+[[nodiscard]] constexpr std::int32_t StarsInRange(std::int32_t v) {
+    return std::max(v, 0);
+}
+[[nodiscard]] constexpr std::int32_t LevelInRange(std::int32_t v) {
+    return std::max(v, 1);
+}
+[[nodiscard]] constexpr std::int32_t UpgradeInRange(std::string_view key, std::int32_t v) {
+    return std::clamp(v, 0, UpgradeTop(key));
+}
+
+// "level", read as the garage and the level list read it, in its range.
+[[nodiscard]] inline std::int32_t ReadLevel() {
+    return LevelInRange(ReadInt(kLevel, kLevelDefault));
+}
+
 // The saved progress proper, loaded together by the match controller and the
-// garage manager ("has key, then get int", 0 for an absent key, 1 for "level").
+// garage manager ("has key, then get int", 0 for an absent key, 1 for
+// "level"), each value in its range.
 struct SavedProgress {
     std::int32_t stars = 0;
     std::int32_t damage = 0, hp = 0, laser = 0, guns = 0, missiles = 0;
     std::int32_t level = 1;
     [[nodiscard]] static SavedProgress Load() {
+        auto upgrade = [](std::string_view key) {
+            return UpgradeInRange(key, ReadIntIfPresent(key, 0));
+        };
         SavedProgress p;
-        p.stars = ReadIntIfPresent(kStars, 0);
-        p.damage = ReadIntIfPresent(kDamage, 0);
-        p.hp = ReadIntIfPresent(kHp, 0);
-        p.laser = ReadIntIfPresent(kLaser, 0);
-        p.guns = ReadIntIfPresent(kGuns, 0);
-        p.missiles = ReadIntIfPresent(kMissiles, 0);
-        p.level = ReadIntIfPresent(kLevel, 1);
+        p.stars = StarsInRange(ReadIntIfPresent(kStars, 0));
+        p.damage = upgrade(kDamage);
+        p.hp = upgrade(kHp);
+        p.laser = upgrade(kLaser);
+        p.guns = upgrade(kGuns);
+        p.missiles = upgrade(kMissiles);
+        p.level = LevelInRange(ReadIntIfPresent(kLevel, 1));
         return p;
     }
     // Copies the values into a holder with fields of the same names.

@@ -95,6 +95,7 @@ std::shared_ptr<JavaRef> DesktopHost::Make(Target t, std::string text) {
 void DesktopHost::Reset() {
     calls_.clear();
     screenAd_ = {};
+    HoldCurrentGame();
     banner_ = {};
     patch_ = {};
     dialog_ = {};
@@ -170,13 +171,35 @@ void DesktopHost::Send(const char* method, const char* type, int param, const ch
 
 // ------------------------------------------------------------- screen state
 
+void DesktopHost::HoldGame(World& world) const {
+    if (screenAd_.kind != AdKind::None)
+        world.Hold(this);
+    else
+        world.ReleaseHold(this);
+}
+
+// At once, so that the frame after the one that asked for the ad is held
+// already; the overlay's frames keep the hold in step with the running world.
+void DesktopHost::HoldCurrentGame() const {
+    if (World* w = World::Current()) HoldGame(*w);
+}
+
 void DesktopHost::ShowScreenAd(AdKind kind, int param) {
     const char* type = AdTypeName(kind);
-    if (!settings_.fill) return Send("onAdFailed", type, param, "no fill");
+    if (settings_.ads == Ads::NoFill) return Send("onAdFailed", type, param, "no fill");
+    if (settings_.ads == Ads::Quiet) {
+        // Nothing is shown; a rewarded video counts as watched.
+        if (kind == AdKind::Reward) {
+            ShowToastText(kQuietRewardToast);
+            Send("onAdComplete", type, param, "not shown: counted as watched");
+        }
+        return Send("onAdClose", type, param, "not shown");
+    }
     if (screenAd_.kind != AdKind::None) return Send("onAdFailed", type, param, "another ad is on screen");
     screenAd_ = {kind, param, 0, 0};
     if (kind == AdKind::Reward || kind == AdKind::FullVideo) screenAd_.length = std::max(0.0f, settings_.videoSeconds);
     if (kind == AdKind::Splash) screenAd_.length = std::max(0.0f, settings_.splashSeconds);
+    HoldCurrentGame();
     Send("onAdShow", type, param, "show");
 }
 
@@ -184,6 +207,7 @@ bool DesktopHost::FinishAd() {
     if (screenAd_.kind == AdKind::None) return false;
     const ScreenAd ad = screenAd_;
     screenAd_ = {};
+    HoldCurrentGame();
     if (ad.kind == AdKind::Reward || ad.kind == AdKind::FullVideo)
         Send("onAdComplete", AdTypeName(ad.kind), ad.param, "complete");
     Send("onAdClose", AdTypeName(ad.kind), ad.param, "close");
@@ -194,6 +218,7 @@ bool DesktopHost::CloseAd() {
     if (screenAd_.kind == AdKind::None) return false;
     const ScreenAd ad = screenAd_;
     screenAd_ = {};
+    HoldCurrentGame();
     Send("onAdClose", AdTypeName(ad.kind), ad.param, ad.length > 0 ? "closed early" : "close");
     return true;
 }
@@ -332,18 +357,18 @@ JavaResult DesktopHost::OnActivity(const std::string& method, const JavaArgs& ar
                    method == "showMultipleNativeInterstitialAd") {
             ShowScreenAd(AdKind::Interstitial, p);
         } else if (method == "showBanner" || method == "showNativeBanner") {
-            if (!settings_.fill) {
+            if (settings_.ads == Ads::NoFill) {
                 Send("onAdFailed", "banner", p, "no fill");
-            } else {
+            } else if (settings_.ads == Ads::Live) {
                 banner_ = {true, method == "showNativeBanner", p};
                 Send("onAdShow", "banner", p, "show");
             }
         } else if (method == "closeBanner" || method == "closeNativeBanner") {
             banner_.shown = false;
         } else if (method == "showNativePatch") {
-            if (!settings_.fill) {
+            if (settings_.ads == Ads::NoFill) {
                 Send("onAdFailed", "patch", p, "no fill");
-            } else {
+            } else if (settings_.ads == Ads::Live) {
                 patch_ = {true, p};
                 Send("onAdShow", "patch", p, "show");
             }
@@ -421,7 +446,9 @@ JavaResult DesktopHost::OnToast(const HostRef& toast, const std::string& method,
 
 HostOverlayLayout HostOverlayLayout::For(float w, float h) {
     HostOverlayLayout l;
-    const float s = h / 720.0f;
+    // Scaled as the game's interface is (Canvas::ScaleFactor): the whole
+    // 1280 x 720 reference fits in the view.
+    const float s = std::min(h / 720.0f, w / 1280.0f);
     l.scale = s;
     const float cx = w * 0.5f, cy = h * 0.5f;
     l.adFrame = {cx - 450 * s, cy - 260 * s, 900 * s, 520 * s};
@@ -432,8 +459,18 @@ HostOverlayLayout HostOverlayLayout::For(float w, float h) {
     // the banner while a patch shows), clear of the result panel's buttons.
     l.patch = {cx - 330 * s, h - 102 * s, 660 * s, 96 * s};
     l.patchClose = {l.patch.x + l.patch.w - 46 * s, l.patch.y - 6 * s, 52 * s, 52 * s};
-    l.toastCenterLine = {0, h - 160 * s, w, 66 * s};
+    // Between the bottom corners' buttons and the sticks, below the screens'
+    // panels and rows; over the banner's place when a banner shows.
+    l.toastArea = {cx - 260 * s, h - 80 * s, 520 * s, 60 * s};
     l.dialog = {cx - 320 * s, cy - 220 * s, 640 * s, 440 * s};
     l.dialogButton = {cx - 120 * s, l.dialog.y + l.dialog.h - 110 * s, 240 * s, 84 * s};
+    // The panel art's title band lies 6 to 110 of its 440 pixels down, its
+    // inner box 136 to 312, 40 in from its sides; the body lines share the
+    // box evenly.
+    l.dialogTitle = {l.dialog.x, l.dialog.y + 6 * s, l.dialog.w, 104 * s};
+    l.dialogWell = {l.dialog.x + 40 * s, l.dialog.y + 136 * s, l.dialog.w - 80 * s, 176 * s};
+    for (int i = 0; i < kDialogLines; ++i)
+        l.dialogLines[i] = {l.dialogWell.x + 10 * s, l.dialogWell.y + (8 + 40 * i) * s,
+                            l.dialogWell.w - 20 * s, 40 * s};
     return l;
 }

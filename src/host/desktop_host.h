@@ -3,22 +3,37 @@
 // reached through the Java bridge like the real ones.
 //
 // It answers every host method the game calls. The channel comes from a
-// setting; ads are simulated on screen (HostOverlaySystem draws them) and
-// report their results to "SDKManager" as host messages, with the request's
-// param, exactly as the Android host does:
-//   rewarded / full-screen video  onAdShow; onAdComplete then onAdClose when
-//                                 watched to its end, onAdClose alone when
-//                                 closed early
-//   interstitials, splash         onAdShow; onAdClose when closed
-//   native patch                  onAdShow; onAdClose on closeNativePatch or its X
-//   banner                        onAdShow
-//   any ad under "no fill"        onAdFailed only
-// The back key closes the dialog or full-screen ad on screen, as it would on
-// a phone, and the game does not see that press.
+// setting; the ads follow one of three settings and report their results to
+// "SDKManager" as host messages, with the request's param, exactly as the
+// Android host does:
+//   quiet (the default: nobody wants ads on a desktop)
+//     rewarded video              onAdComplete then onAdClose at once, as if
+//                                 watched, and a short toast that says so
+//     interstitials, full-screen  onAdClose at once: not shown
+//     video, splash
+//     banner, native patch        not shown, no message
+//   live (a simulation on screen, HostOverlaySystem draws it)
+//     rewarded / full-screen video  onAdShow; onAdComplete then onAdClose
+//                                 when watched to its end, onAdClose alone
+//                                 when closed early
+//     interstitials, splash       onAdShow; onAdClose when closed
+//     native patch                onAdShow; onAdClose on closeNativePatch or its X
+//     banner                      onAdShow
+//   no fill                       onAdFailed for every ad
+// While a live full-screen ad is up the game's world is held still
+// (World::Hold), as an ad's activity pauses a phone's game; the host's
+// messages still arrive. The back key closes the dialog or full-screen ad on
+// screen, as it would on a phone, and the game does not see that press.
 // Message text: {"type":"reward","param":"101","msg":"complete"}.
 // Every call made on the host is recorded (target, method, arguments) for
 // tests and the automation protocol. Main thread only.
 #pragma once
+
+// A phone's host is the app around the game, reached through JNI: the
+// stand-in must never become the bridge's backend there.
+#ifdef __ANDROID__
+#error "the desktop host is desktop-only: the Android build leaves src/host out (cmake/sources.cmake)"
+#endif
 
 #include <deque>
 #include <memory>
@@ -29,11 +44,16 @@
 #include "engine/render/painter.h"
 #include "platform/java.h"
 
+class World;
+
 class DesktopHost final : public JavaBackend {
 public:
+    enum class Ads { Quiet, Live, NoFill };
+    // The toast a quiet rewarded video shows.
+    static constexpr const char* kQuietRewardToast = "已跳过广告视频，奖励照常发放";
     struct Settings {
         std::string channel = "desktop";  // what "getChannel" answers
-        bool fill = true;                 // false: every ad request fails ("no fill")
+        Ads ads = Ads::Quiet;
         float videoSeconds = 5;           // length of a rewarded / full-screen video
         float splashSeconds = 3;
         float toastSeconds = 2;
@@ -96,6 +116,8 @@ public:
     bool CloseDialog();
     // Runs the host's clocks: video countdowns, splash and toast times.
     void Advance(float realSeconds);
+    // Holds `world` still while a full-screen ad covers it, lets go otherwise.
+    void HoldGame(World& world) const;
     // The back key while something covers the game: closes the dialog, or the
     // full-screen ad (a video closed early grants nothing). False when nothing
     // covers the game, so the press is the game's.
@@ -120,6 +142,7 @@ private:
     JavaResult OnToast(const HostRef& toast, const std::string& method, const JavaArgs& args, JavaReturn ret);
     void Record(const char* target, const std::string& method, const JavaArgs& args);
     void ShowScreenAd(AdKind kind, int param);
+    void HoldCurrentGame() const;
     void ShowToastText(const std::string& text);
     void Send(const char* method, const char* type, int param, const char* msg);
     std::shared_ptr<JavaRef> Make(Target t, std::string text = {});
@@ -142,7 +165,13 @@ struct HostOverlayLayout {
     RectF adFrame, adClose, adBar;
     RectF patch, patchClose;
     RectF banner;
-    RectF toastCenterLine;  // the toast pill is centred on this rectangle
+    // The widest a toast's pill gets, low in the screen as a phone shows it,
+    // clear of the game's buttons and rows; a shorter pill is centred in it.
+    RectF toastArea;
     RectF dialog, dialogButton;
+    static constexpr int kDialogLines = 4;
+    RectF dialogTitle;  // the panel's title band (the title is centred in it)
+    RectF dialogWell;   // the panel's inner box, under its title band
+    RectF dialogLines[kDialogLines];
     static HostOverlayLayout For(float w, float h);
 };

@@ -1,8 +1,10 @@
 // The desktop host's overlays: simulated ads, toasts and the privacy dialog,
 // drawn over the game (after the interface) and clicked with the pointer.
-// They run on real time, as the host's own screens do on a phone.
+// They run on real time, as the host's own screens do on a phone, and go on
+// while the game's world is held still under a full-screen ad.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/ui/ui_system.h"
 #include "host/desktop_host.h"
@@ -21,13 +23,15 @@ const Color kDim{0, 0, 0, 0.62f};
 
 class HostOverlaySystem final : public EngineSystem, public DrawLayer {
 public:
-    void PlatformEvents(World&) override {
+    void PlatformEvents(World& world) override {
         DesktopHost& host = *DesktopHost::Shared();
+        host.Advance(world.Timing().unscaledDeltaTime);
         // The back key belongs to what covers the game, as on a phone.
         if (Input::BackPressed() && host.Back()) {
             InputFeed::ConsumeKeyDown(Key::Escape);
             InputFeed::ConsumeKeyDown(Key::Back);
         }
+        host.HoldGame(world);  // closing an ad below lets go of it at once
         const float w = float(Screen::Width()), h = float(Screen::Height());
         if (w <= 0 || h <= 0) return;
         const HostOverlayLayout l = HostOverlayLayout::For(w, h);
@@ -44,14 +48,12 @@ public:
         }
     }
 
-    // A full-screen ad or a dialog covers the game: the presses that reached
-    // the game's widgets underneath lead to no click.
+    // A full-screen ad or a dialog covers the game and takes its pointers:
+    // the game's widgets let go of them, and a press underneath clicks nothing.
     void PointerEvents(World& world) override {
         if (!DesktopHost::Shared()->Modal()) return;
-        if (auto* ui = world.GetSystem<UiSystem>()) ui->ClearCaptures();
+        if (auto* ui = world.GetSystem<UiSystem>()) ui->CancelCaptures();
     }
-
-    void LateFrame(World&, float, float unscaledDt) override { DesktopHost::Shared()->Advance(unscaledDt); }
 
     [[nodiscard]] int DrawOrder() const override { return 1000; }
 
@@ -164,9 +166,9 @@ private:
         const float s = l.scale;
         const float size = 28 * s;
         const float tw = p.MeasureText(text, size);
-        const float pw = std::min(l.toastCenterLine.w - 40 * s, tw + 96 * s);
-        const RectF pill{l.toastCenterLine.x + (l.toastCenterLine.w - pw) * 0.5f, l.toastCenterLine.y, pw,
-                         l.toastCenterLine.h};
+        const RectF& area = l.toastArea;
+        const float pw = std::min(area.w, tw + 96 * s);
+        const RectF pill{area.x + (area.w - pw) * 0.5f, area.y, pw, area.h};
         // Fades out over its last 0.25 s.
         const float a = std::clamp((length - elapsed) / 0.25f, 0.0f, 1.0f);
         Sprite bg = Art("ui_toast_bg");
@@ -182,8 +184,7 @@ private:
         const RectF d = l.dialog;
         Panel(p, "ui_panel", d, {1, 0.97f, 0.9f, 1});
         const Color ink{0.25f, 0.2f, 0.15f, 1};
-        p.DrawText(type == 1 ? "适龄提示" : "隐私政策", {d.x, d.y + 18 * s, d.w, 56 * s}, 36 * s, kWhite,
-                   TextAlign::Center);
+        p.DrawText(type == 1 ? "适龄提示" : "隐私政策", l.dialogTitle, 36 * s, kWhite, TextAlign::Center);
         static const char* const kPrivacy[] = {"我们仅在提供游戏服务所必需时收集信息，",
                                                "如设备标识用于保存进度和展示广告。",
                                                "我们不会向第三方出售您的个人信息。",
@@ -193,9 +194,10 @@ private:
                                            "请合理安排游戏时间，注意休息。",
                                            "未成年人请在监护人指导下游戏。"};
         const char* const* lines = type == 1 ? kAge : kPrivacy;
-        for (int i = 0; i < 4; ++i)
-            p.DrawText(lines[i], {d.x + 50 * s, d.y + (104 + 50 * i) * s, d.w - 100 * s, 40 * s}, 24 * s, ink,
-                       TextAlign::Left);
+        static_assert(std::size(kPrivacy) == HostOverlayLayout::kDialogLines);
+        static_assert(std::size(kAge) == HostOverlayLayout::kDialogLines);
+        for (int i = 0; i < HostOverlayLayout::kDialogLines; ++i)
+            p.DrawText(lines[i], l.dialogLines[i], 24 * s, ink, TextAlign::Left);
         Panel(p, "ui_button_green", l.dialogButton, {0.3f, 0.7f, 0.3f, 1});
         p.DrawText("确定", l.dialogButton, 32 * s, kWhite, TextAlign::Center);
     }

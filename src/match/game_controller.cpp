@@ -1,5 +1,7 @@
 #include "match/game_controller.h"
 
+#include <utility>
+
 #include "ads/ads_mgr.h"
 #include "foundation/prefs_keys.h"
 #include "match/slow_down.h"
@@ -10,6 +12,7 @@
 #include "platform/world.h"
 #include "player/player_controller.h"
 #include "player/wheel_control.h"
+#include "shop/profile.h"
 
 namespace {
 constexpr const char* kLayers[] = {"Background/Back", "Background/Mid", "Background/Front"};
@@ -129,13 +132,22 @@ void GameController::CallBoss() {
 }
 
 void GameController::AddScore(int s) {
-    score += s;
+    score = PrefsKeys::SaturatingAdd(score, s);
     if (scoreText) scoreText->text = "分数: " + std::to_string(score);
 }
 
 void GameController::AddStar(int s) {
-    star += s;
+    star = PrefsKeys::SaturatingAdd(star, s);
     if (starText) starText->text = "星星: " + std::to_string(star);
+    if (!end) return;
+    // After the level's end (the boss's star shower falls after the win) a
+    // pickup is paid into the saved total at once, lest the player leave
+    // before the next end, and shown on the result panel. The next end pays
+    // the level's count less what was paid so.
+    stars = PrefsKeys::SaturatingAdd(stars, s);
+    paidSinceEnd_ = PrefsKeys::SaturatingAdd(paidSinceEnd_, s);
+    PrefsStore::SetInt(PrefsKeys::kStars, stars);
+    if (totalStarText) totalStarText->text = "星星: " + std::to_string(star);
 }
 
 void GameController::EndGame(bool win) {
@@ -150,8 +162,10 @@ void GameController::EndGame(bool win) {
     dieTime = curentTime;
     totalScoreText->text = "分数: " + std::to_string(score);
     totalStarText->text = "星星: " + std::to_string(star);
+    // The stars and the unlock below are one save.
+    PrefsStore::Batch save;
     // A lost level pays out its stars just as a won one does.
-    stars += star;
+    stars = PrefsKeys::SaturatingAdd(stars, star - std::exchange(paidSinceEnd_, 0));
     PrefsStore::SetInt(PrefsKeys::kStars, stars);
 
     // Each listener bound exactly once, however often the level ends.
@@ -176,8 +190,10 @@ void GameController::EndGame(bool win) {
         SetLabel(nextLabel, "下一关");
         // Only a win of the highest unlocked level opens the next one.
         if (level == thisLevel) {
-            level += 1;
+            level = PrefsKeys::SaturatingAdd(level, 1);
             PrefsStore::SetInt(PrefsKeys::kLevel, level);
+            // The player profile's level follows; a profile not made yet follows when it is.
+            if (Profile* profile = Profile::Existing()) profile->FollowProgress();
         }
     } else {
         SetLabel(BannerLabel(alert.get()), "你输了");

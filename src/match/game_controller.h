@@ -60,4 +60,6 @@ private:
     void MainMenu();
     void Revive();
     bool wired_ = false;
+    // Stars picked up after the level's last end, already paid into "stars".
+    std::int32_t paidSinceEnd_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "match/slow_down.h"
 #include "platform/registry.h"
+#include "platform/time.h"
 
 void SlowDown::Describe(Fields<SlowDown>& f) {
     f("speed", &SlowDown::speed);
@@ -11,7 +12,9 @@ void SlowDown::Start() { animator = GetComponent<Animator>(); }
 // The drop is per frame, and the last step lands on exactly 0 so the layer
 // never plays backwards.
 void SlowDown::Update() {
-    if (!flag || !animator) return;
+    // A frame in which no game time passes (the pause panel is open) is no
+    // step of the ramp: the world stands still.
+    if (!flag || !animator || Time::DeltaTime() <= 0) return;
     if (animator->Speed() > speed) {
         animator->SetSpeed(animator->Speed() - speed);
     } else {

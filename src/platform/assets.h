@@ -24,6 +24,13 @@ void RemoveRoot(const std::string& dir);
 [[nodiscard]] std::optional<std::string> Find(const std::string& relativePath);
 // Reads a whole asset file (path relative to a root); none if unreadable.
 [[nodiscard]] std::optional<std::string> ReadText(const std::string& relativePath);
+// The same; when none, *error says what is there instead and *missing
+// whether it is nothing at all: "not found", "not a valid asset path", "not
+// a regular file (a folder)" (or a FIFO, a device, a socket: what the first
+// root that has something under the path holds), "file is larger than N
+// bytes", or the system's reason.
+[[nodiscard]] std::optional<std::string> ReadText(const std::string& relativePath,
+                                                  std::string* error, bool* missing = nullptr);
 // Whether a root holds a regular file at the path; false for unsafe paths.
 [[nodiscard]] bool Exists(const std::string& relativePath);
 // A relative asset path is safe when it stays inside the root.

@@ -65,6 +65,10 @@ private:
 namespace Audio {
 void SetMuted(bool muted);
 [[nodiscard]] bool Muted();
+// Holds every sound where it is (the app went to the background) until
+// resumed; what starts meanwhile is held too. Any thread may ask Paused.
+void SetPaused(bool paused);
+[[nodiscard]] bool Paused();
 void SetMasterVolume(float volume);  // 0..1
 [[nodiscard]] float MasterVolume();
 // True when plays go to the silent backend (headless or no sound device).

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/component.h"
@@ -32,15 +34,24 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // The component as a T, or none. A final T is told by its type alone,
+    // which costs far less than a cast that searches the class tree.
+    template <class T>
+    [[nodiscard]] static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
     template <class T>
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
@@ -68,6 +79,9 @@ private:
     friend class SceneLoader;
     explicit GameObject(World* w) : world_(w) {}
     Component* AddComponentObject(std::unique_ptr<Component> c, std::type_index type);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+    Component* AddComponentObject(std::unique_ptr<Component> c, const ComponentInfo* info);
     void RefreshActiveInHierarchy(bool parentActive);
 
     World* world_;
@@ -104,9 +118,16 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_ && live_) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* c : transform->Children())
-        for (T* t : c->gameObject->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    CollectInChildren(out, includeInactive);
     return out;
+}
+
+// Into one list, depth first, with no list of its own per object.
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && live_) return;
+    for (auto& c : components_)
+        if (auto* t = As<T>(c.get())) out.push_back(t);
+    for (Transform* c : transform->Children())
+        c->gameObject->CollectInChildren(out, includeInactive);
 }

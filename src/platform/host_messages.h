@@ -18,7 +18,10 @@ public:
     bool Post(std::string object, std::string method, std::string text);
     // Post to the queue of the running game (the newest live World) from any
     // thread: the host's own threads cannot safely reach World::Current().
-    // False, with an error line, when no game is running.
+    // False, with an error line, when no game is running. A message taken
+    // (true) is delivered at that game's next frame; when the game ends
+    // first, its end logs one error line that counts the messages it took
+    // and never delivered, and it takes no more.
     static bool PostToGame(std::string object, std::string method, std::string text);
     struct Message {
         std::string object, method, text;

@@ -124,9 +124,10 @@ namespace Java {
 [[nodiscard]] JavaBackend& Backend();
 // Replaces the backend (tests); none restores the default one.
 void SetBackend(std::shared_ptr<JavaBackend> backend);
-// The backend used when none is set. JNI on Android; elsewhere the program
-// installs its stand-in for the host (until then every call fails with
-// "no Java host").
+// The backend used when none is set: the one installed here (a desktop
+// program installs its stand-in for the host), else JNI in a build that has
+// it, else none (every call fails with "no Java host"). On Android the
+// default is always JNI: installing another is refused with an error line.
 void SetDefaultBackend(std::shared_ptr<JavaBackend> backend);
 // The app's Java class that carries native runnables (it declares the
 // natives run0(long) and release0(long)); a setting of the program, which

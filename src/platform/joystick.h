@@ -48,13 +48,19 @@ public:
     // handle's anchors and pivot, and puts the handle at the centre. Without
     // an enclosing canvas (or base/handle) it logs an error and stays unusable.
     void Start() override;
-    // The same as a drag: the stick follows the pointer.
+    // The same as a drag: the stick follows the pointer, which holds it.
     void OnPointerDown(const PointerEventData& e) override;
     // input <- (pointer - base centre) / (base radius x canvas scale), the
     // axis restriction applied, then HandleInput, then the knob is placed.
     void OnDrag(const PointerEventData& e) override;
     // input <- (0, 0), knob back at the centre.
     void OnPointerUp(const PointerEventData& e) override;
+    // A stick lets go (as OnPointerUp) once the pointer that holds it is no
+    // longer down, whoever took its up: an overlay over the game, a dialog,
+    // lost focus, an input reset.
+    void Update() override;
+    // The pointer holding the stick, or -1.
+    [[nodiscard]] int HoldingPointer() const { return pointer_; }
     // The tail of a drag for a deflection given in base radii (keyboard,
     // gamepad): the axis restriction, then HandleInput, then the knob.
     void SetInput(Vec2 raw);
@@ -79,4 +85,5 @@ protected:
 private:
     Ref<Canvas> canvas_;  // found at Start
     Camera* cam_ = nullptr;
+    int pointer_ = -1;
 };

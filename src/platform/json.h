@@ -20,7 +20,15 @@
 // is not JSON, is not an object, is longer than kMaxTextBytes or nested deeper
 // than kMaxDepth, or has a field of the wrong type (an integer outside the
 // field's range included) gives none and an error naming the field. Nothing
-// throws. Non-finite floats are written as the texts "NaN", "Infinity" and
+// throws.
+//
+// Saved records that hold what a player has earned are read with
+// ReadKeepingWhatReads instead: a field that does not read keeps its default
+// and is named, the rest of the record is kept:
+//   std::vector<std::string> bad;
+//   std::optional<UserData> r = JsonRecord::ReadKeepingWhatReads<UserData>(text, &bad, &error);
+//   // {"coins":2500,"level":"seven"} -> coins 2500, level 1, bad {"level"} Non-finite floats are
+//   written as the texts "NaN", "Infinity" and
 // "-Infinity", which read back; strings that are not valid UTF-8 are written
 // with U+FFFD in place of the bad bytes.
 #pragma once
@@ -243,6 +251,64 @@ bool ReadFields(const Json& j, T& rec, const std::string& prefix, std::string* e
     return reader.ok;
 }
 
+template <class T>
+void KeepFieldsThatRead(const Json& j, T& rec, const std::string& prefix,
+                        std::vector<std::string>& bad);
+
+// One value read as far as it reads: a list keeps the entries that read, a
+// record the fields that read; anything else that does not read keeps `out`.
+template <class V>
+void KeepWhatReads(const Json& j, V& out, const std::string& path, std::vector<std::string>& bad) {
+    V v = out;
+    if (ValueFromJson(j, v, path, nullptr)) {
+        out = std::move(v);
+        return;
+    }
+    if constexpr (IsVector<V>::value) {
+        if (j.is_array()) {
+            V items;
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                typename V::value_type e{};
+                const std::string at = path + "[" + std::to_string(i) + "]";
+                if (ValueFromJson(j[i], e, at, nullptr))
+                    items.push_back(std::move(e));
+                else
+                    bad.push_back(at);
+            }
+            out = std::move(items);
+            return;
+        }
+    } else if constexpr (Record<V>) {
+        if (j.is_object()) {
+            KeepFieldsThatRead(j, out, path + ".", bad);
+            return;
+        }
+    }
+    bad.push_back(path);
+}
+
+template <class T>
+struct FieldKeeper {
+    const Json& in;
+    T& rec;
+    const std::string& prefix;
+    std::vector<std::string>& bad;
+    template <class C, class M>
+    void operator()(std::string_view name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "field of another record");
+        auto it = in.find(std::string(name));
+        if (it == in.end()) return;  // missing: keep the default
+        KeepWhatReads<M>(*it, rec.*member, prefix + std::string(name), bad);
+    }
+};
+
+template <class T>
+void KeepFieldsThatRead(const Json& j, T& rec, const std::string& prefix,
+                        std::vector<std::string>& bad) {
+    FieldKeeper<T> keeper{j, rec, prefix, bad};
+    T::Fields(keeper);
+}
+
 }  // namespace detail
 
 template <class J>
@@ -293,6 +359,28 @@ template <Record T>
     std::optional<nlohmann::ordered_json> j = Parse(text, kMaxTextBytes, error);
     if (!j) return std::nullopt;
     return FromJson<T>(*j, error);
+}
+
+// The record read from JSON text as far as it reads: each field of the wrong
+// type keeps the record's default, each list entry of the wrong type is left
+// out, and each is named in *bad ("level", "ownedSkins[1]", "a.b"), in field
+// order. None, with the reason in *error, only when the text is no JSON
+// object at all (not JSON, not an object, too long, too deep).
+template <Record T>
+[[nodiscard]] std::optional<T> ReadKeepingWhatReads(std::string_view text,
+                                                    std::vector<std::string>* bad,
+                                                    std::string* error = nullptr) {
+    std::optional<nlohmann::ordered_json> j = Parse(text, kMaxTextBytes, error);
+    if (!j) return std::nullopt;
+    if (!j->is_object()) {
+        detail::SetError(error, std::string("expected a JSON object, got ") + j->type_name());
+        return std::nullopt;
+    }
+    T rec{};
+    std::vector<std::string> named;
+    detail::KeepFieldsThatRead(*j, rec, "", named);
+    if (bad) *bad = std::move(named);
+    return rec;
 }
 
 }  // namespace JsonRecord

@@ -14,8 +14,15 @@
 //   Colliders take the object's lossy scale when they are created.
 // - Trigger colliders (isTrigger) report OnTriggerEnter2D to every enabled
 //   component of both objects, once per contact that begins, after the
-//   physics step. Solid colliders just collide. A contact exists only when at
+//   physics step. Both sides hear of every contact that began in the step,
+//   whatever either handler removes (a removal takes effect after the step);
+//   an object removed before the step, or deactivated, hears no more.
+//   Solid colliders just collide. A contact exists only when at
 //   least one of the two bodies is dynamic.
+// - A collider collides as its object's layer (0..31). Two layers pass
+//   through each other where Physics2D::IgnoreLayerCollision (code, every
+//   world) or an enabled LayerCollisionRules of the world (scene data) says
+//   so; all layers meet otherwise.
 // - Before each step a body whose object's transform was moved directly (not
 //   by physics) is teleported to it; after the step dynamic and kinematic
 //   bodies write their pose (world x, y and z angle; z kept) to their object.
@@ -241,9 +248,13 @@ namespace Physics2D {
 constexpr int kLayerCount = 32;
 // Whether objects on layers a and b pass through each other (all layers
 // collide by default). Global, for every world; takes effect at the next step.
+// Scene data declares its own rules with LayerCollisionRules instead.
 void IgnoreLayerCollision(int a, int b, bool ignore = true);
+// Whether objects on layers a and b pass through each other in the current
+// world: by IgnoreLayerCollision or by an enabled LayerCollisionRules there.
 [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b);
-// Every layer collides with every other again.
+// Every layer collides with every other again (the IgnoreLayerCollision
+// settings; a world's LayerCollisionRules stay).
 void ResetLayerCollisions();
 // Gravity of the current world, (0, -9.81) by default.
 void SetGravity(Vec2 g);
@@ -251,3 +262,46 @@ void SetGravity(Vec2 g);
 // The first enabled collider of the current world that holds the world point; none otherwise.
 [[nodiscard]] Collider2D* OverlapPoint(Vec2 point);
 }  // namespace Physics2D
+
+// Two layers whose objects pass through each other; the same layer twice
+// keeps the objects of that layer apart from one another.
+struct LayerPair {
+    int layerA = 0, layerB = 0;  // 0..Physics2D::kLayerCount - 1
+    static void Describe(Fields<LayerPair>& f);
+    bool operator==(const LayerPair&) const = default;
+};
+
+// Layer rules that scene data declares: while the component is enabled on an
+// active object, the objects on each listed pair of layers pass through each
+// other in its world (no contact, no collision, no trigger call), as if
+// Physics2D::IgnoreLayerCollision had been called for them, but for this
+// world alone and only while the component lasts. When it is disabled or
+// removed (a scene load removes it with its scene), its pairs meet again,
+// unless another enabled LayerCollisionRules of the world or the global
+// setting still keeps them apart: each takes back only what it added. The
+// list may change at any time; the change takes effect at the next step.
+//   { "type": "LayerCollisionRules",
+//     "ignore": [ { "layerA": 8, "layerB": 8 }, { "layerA": 8, "layerB": 9 } ] }
+// Scene data with a layer outside 0..31 does not load (the field's error); a
+// pair given outside it in code is left out with an error naming it.
+//
+// Rules are filtered before Box2D makes a contact, so a pair that passes
+// through costs no contact at all: many trigger objects of a layer that does
+// not meet itself, heaped on one spot, keep short contact lists.
+class LayerCollisionRules final : public Component {
+public:
+    std::vector<LayerPair> ignore;
+
+    static void Describe(Fields<LayerCollisionRules>& f);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsSystem2D;
+    PhysicsSystem2D* sys_ = nullptr;
+    std::vector<LayerPair> given_;    // the list as it was last read, to notice changes
+    std::vector<LayerPair> applied_;  // its pairs within range, counted in the world's rules
+    std::uint32_t slot_ = 0;          // index in the system's list
+};

@@ -25,6 +25,12 @@
 //
 // Each key has one type: a set replaces the key's value and type, and a read
 // with another type's getter gives the caller's default (with a warning).
+//
+// Several sets that belong together (a purchase: the line's level and the
+// stars) are made inside one PrefsStore::Batch: they change the store in
+// memory at once and reach the file together, in one atomic replace, when
+// the batch ends, so a kill leaves all of them old or all of them new.
+//
 // Single-threaded: main thread only.
 #pragma once
 
@@ -64,4 +70,24 @@ public:
     // Every key with its type and value, as the file's "keys" object:
     // key -> {"type": "int"|"float"|"string", "value": ...}.
     [[nodiscard]] static nlohmann::ordered_json Dump();
+
+    // Keeps `text`, a damaged record read from `key`, in a new file beside
+    // the store, "<key>.corrupt-<unix time>" (characters of the key other
+    // than letters, digits, '.', '-' and '_' become '_'), before the record
+    // is written again. The path kept (the caller says why in its warning);
+    // empty, after an error line, when it cannot be written.
+    static std::string KeepAside(std::string_view key, std::string_view text);
+
+    // The sets, float and string included, and DeleteAll made while a batch
+    // lives are saved together when it ends: one write of the file for all
+    // of them. Batches nest; only the outermost one saves. A batch whose
+    // changes would make the file too large is refused whole, and every key
+    // it changed goes back to its value from before the batch.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };

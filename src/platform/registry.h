@@ -46,6 +46,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -63,15 +64,28 @@ public:
     [[nodiscard]] virtual GameObject* ResolveTemplate(const std::string& name) = 0;
 };
 
-// Maps originals to their copies while a subtree is copied.
+// Maps originals to their copies while a subtree is copied: every object,
+// transform and component of the tree beside its copy, in one list sorted
+// by the original once the tree is made (a few dozen entries, searched by
+// halves: no allocation per entry, as a hash map would make).
 class CopyContext {
 public:
-    std::unordered_map<const Object*, Object*> map;
+    using Entry = std::pair<const Object*, Object*>;
+    std::vector<Entry> map;
+    // The components alone, original and copy, in the order they were made.
+    std::vector<std::pair<const Component*, Component*>> components;
+    void Add(const Object* original, Object* copy) { map.emplace_back(original, copy); }
+    void Seal() {
+        std::sort(map.begin(), map.end(),
+                  [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
     template <class T>
     [[nodiscard]] T* Remap(T* original) const {
         if (!original) return nullptr;
-        auto it = map.find(original);
-        return it == map.end() ? original : static_cast<T*>(it->second);
+        const Object* key = original;
+        auto it = std::lower_bound(map.begin(), map.end(), key,
+                                   [](const Entry& e, const Object* k) { return e.first < k; });
+        return it == map.end() || it->first != key ? original : static_cast<T*>(it->second);
     }
 };
 
@@ -103,6 +117,11 @@ struct FieldInfo {
     std::function<void(const void* self, const std::function<void(const Sprite&)>& each)> sprites;
 };
 
+namespace detail {
+// An integer within [lo, hi]; false with `err` set otherwise.
+bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err);
+}  // namespace detail
+
 template <class T>
 class Fields {
 public:
@@ -129,6 +148,21 @@ public:
             };
         }
         list.push_back(std::move(f));
+        return *this;
+    }
+    // An integer field that scene data and the automation may set only within
+    // [lo, hi]; anything else is refused as the field's error.
+    template <class F>
+        requires(std::is_integral_v<F> && !std::is_same_v<F, bool>)
+    Fields& operator()(const char* name, F T::*member, F lo, F hi) {
+        (*this)(name, member);
+        list.back().read = [member, lo, hi](void* self, const Json& v, LoadContext&,
+                                            std::string& err) {
+            long long n = 0;
+            if (!detail::ReadInteger(v, n, lo, hi, err)) return false;
+            static_cast<T*>(self)->*member = static_cast<F>(n);
+            return true;
+        };
         return *this;
     }
     // Takes the fields another declaration made (a base class's, say).
@@ -191,6 +225,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<ComponentInfo>> infos_;
+    std::unordered_map<std::type_index, const ComponentInfo*> byType_;
 };
 
 // Registers T under `name` with the fields of T::Describe (if it has one).
@@ -232,8 +267,6 @@ inline constexpr double kMaxNumber = 1e9;
 bool ReadFloat(const Json& v, float& out, std::string& err);
 // A list of n to m numbers into out[0..]; `shape` names it in errors ("[x, y]").
 bool ReadFloats(const Json& v, float* out, std::size_t n, std::size_t m, const char* shape, std::string& err);
-// An integer within [lo, hi]; false with `err` set otherwise.
-bool ReadInteger(const Json& v, long long& out, long long lo, long long hi, std::string& err);
 // An enum's value: an integer within [lo, hi] ("expected an enum value" otherwise).
 bool ReadEnumValue(const Json& v, long long& out, long long lo, long long hi, std::string& err);
 void WriteInteger(long long v, Json& out);

@@ -43,6 +43,12 @@ public:
     int sortingOrder = 0;  // higher draws on top; ties by z (smaller z on top), then creation order
     // Optional size in world units overriding the sprite's natural size.
     Vec2 size{0, 0};
+    // A backdrop that reaches as far as the view does: when above 0, copies
+    // of the sprite are drawn every `repeatX` units along the object's own x
+    // axis (scale and rotation applied), on both sides, wherever they meet
+    // the view (at most kMaxRepeats / 2 on each side). 0 draws it once.
+    float repeatX = 0;
+    static constexpr int kMaxRepeats = 256;
     static void Describe(Fields<SpriteRenderer>& f);
 };
 

@@ -188,9 +188,13 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     int sortingOrder = 0;  // higher draws on top and takes pointers first
-    // Game-view pixels per reference pixel: the view height over the reference height.
+    // Game-view pixels per reference pixel: the largest scale at which the
+    // whole reference area fits in the view. A view wider than the reference
+    // scales by its height (the canvas gets wider), a taller one by its width
+    // (the canvas gets taller), so nothing laid out for the reference is cut.
     [[nodiscard]] float ScaleFactor() const;
-    // The canvas's area in reference pixels (the whole game view).
+    // The canvas's area in reference pixels (the whole game view; at least
+    // the reference resolution on both axes).
     [[nodiscard]] Vec2 Size() const;
     void OnEnable() override;
     void OnDisable() override;
@@ -270,16 +274,47 @@ public:
 };
 
 // One line of UTF-8 text, centred vertically in its rectangle.
+//
+// Best fit, for a label whose text can grow (a counter): a text wider than
+// its rectangle at fontSize is drawn at the largest whole pixel size at which
+// it fits the rectangle's width, but not below minFontSize; a text too wide
+// even there is cut at the rectangle's edges. A text that fits is drawn at
+// fontSize, as without best fit. The size is found again only when the text,
+// the sizes or the rectangle's width change, not at every frame.
 class Text : public Graphic {
 public:
     std::string text;
     float fontSize = 28;  // in reference pixels
     TextAlignment alignment = TextAlignment::Center;
+    bool bestFit = false;
+    float minFontSize = 12;  // in reference pixels: best fit's smallest size
     Text() {
         color = Color{0.2f, 0.2f, 0.2f, 1};
         raycastTarget = false;
     }
+
+    // Where the label is drawn: the pixel size of its text (game-view pixels)
+    // and whether the text is cut at its rectangle's edges.
+    struct Fit {
+        float pixelSize = 0;
+        bool cut = false;
+    };
+    // The fit of the text in a rectangle `width` game-view pixels wide, at
+    // `scale` game-view pixels per reference pixel; `measure(px)` gives the
+    // text's width in game-view pixels at pixel size px. Measures only when
+    // the text, the sizes or the width differ from the last call.
+    Fit FitTo(float width, float scale, const std::function<float(float)>& measure);
+    // The fit the label was last drawn with (a pixel size of 0 before its first draw).
+    [[nodiscard]] Fit LastFit() const { return fit_.fit; }
     static void Describe(Fields<Text>& f);
+
+private:
+    struct FitKey {
+        std::string text;
+        float pixelSize = -1, minPixelSize = 0, width = 0;
+        Fit fit;
+    };
+    FitKey fit_;
 };
 
 // A sprite stretched over its rectangle (a plain colour without one). With
@@ -325,8 +360,10 @@ private:
 
 // A horizontal bar from minValue (left) to maxValue (right). With fillRect
 // set, that rectangle's anchorMax.x follows the value (its own Image draws
-// it); otherwise the slider draws its background, fill and handle sprites
-// (plain colours without sprites).
+// it), or, when that Image is filled, the Image's fillAmount does and the
+// rectangle keeps its size (the fill's art is cut, not squeezed: its rounded
+// end keeps its shape); otherwise the slider draws its background, fill and
+// handle sprites (plain colours without sprites).
 class Slider : public Component, public IPointerDownHandler, public IDragHandler {
 public:
     float minValue = 0;

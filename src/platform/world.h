@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -72,7 +74,10 @@ public:
     GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays = false);
     // The template at `assetPath` (assets/templates/NAME.json), loaded once and
     // cached for the run; none (with an error line) if absent or broken.
+    // Templates whose fields name templates load those first, at most
+    // kMaxTemplateNesting deep; a deeper chain is refused by name.
     GameObject* LoadTemplate(const std::string& assetPath);
+    static constexpr std::size_t kMaxTemplateNesting = 16;
     // The templates loaded so far, by asset path: what the game can spawn.
     [[nodiscard]] const std::vector<std::pair<std::string, GameObject*>>& Templates() const {
         return templates_;
@@ -85,7 +90,11 @@ public:
     bool LoadSceneNow(const std::string& name);
     // Builds a scene from JSON text; `origin` names it in error messages.
     bool LoadSceneFromText(const std::string& name, const std::string& text, const std::string& origin);
+    // The scene loaded last; while a new scene's objects wake, already its name.
     [[nodiscard]] const std::string& ActiveSceneName() const { return sceneName_; }
+    // The scene that was active before it (empty until a second scene is loaded):
+    // where the active scene was opened from.
+    [[nodiscard]] const std::string& PreviousSceneName() const { return previousSceneName_; }
     int AddSceneLoadedListener(std::function<void(const std::string&)> fn);
     void RemoveSceneLoadedListener(int id);
     [[nodiscard]] const std::string& LastSceneError() const { return lastSceneError_; }
@@ -117,9 +126,24 @@ public:
     // A frame's stages are running (components' hooks, routines, calls).
     [[nodiscard]] bool InFrame() const { return inFrame_; }
     [[nodiscard]] WorldCensus Census() const;
+    // Objects made by Instantiate since the world began (each copied object
+    // of a tree counts): what a frame spawned is the difference.
+    [[nodiscard]] std::uint64_t CopiedObjects() const { return copiedObjects_; }
     [[nodiscard]] FrameTiming& Timing() { return timing_; }
     [[nodiscard]] const FrameTiming& Timing() const { return timing_; }
     HostMessageQueue& HostMessages() { return hostMessages_; }
+
+    // ---- holding the world still
+    // While anything holds it, the world stands still as an app's game does
+    // while another screen covers it: a frame only delivers host messages,
+    // runs the subsystems' platform events (which see Held()) and does what
+    // those asked (removals, a scene load). The interface takes no pointers;
+    // nothing starts, steps, updates or resumes; game time stands, real time
+    // runs on. Whether a frame is held is decided as it begins. Holders are
+    // told apart by address; holding twice is holding once.
+    void Hold(const void* holder);
+    void ReleaseHold(const void* holder);
+    [[nodiscard]] bool Held() const { return !holders_.empty(); }
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationQuit();
     void RequestQuit() { quitRequested_ = true; }
@@ -128,8 +152,14 @@ public:
     // Engine subsystems, made once per world from the registered factories.
     template <class S>
     [[nodiscard]] S* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        for (auto& s : systems_) {
+            if constexpr (std::is_final_v<S>) {  // told by its type alone: no class tree search
+                const auto& system = *s;
+                if (typeid(system) == typeid(S)) return static_cast<S*>(s.get());
+            } else if (auto* p = dynamic_cast<S*>(s.get())) {
+                return p;
+            }
+        }
         return nullptr;
     }
     // Every system that is (also) an S, in stage order.
@@ -166,6 +196,8 @@ private:
     GameObject* NewObject(std::string name);  // staged: not yet live
     void Commit(GameObject* root);            // staged subtree -> live, then lifecycle
     std::vector<std::string> loadingTemplates_;
+    std::uint64_t copiedObjects_ = 0;
+    std::unique_ptr<CopyContext> copyScratch_;
     void ActivateTree(GameObject* obj);       // Awake/OnEnable where now active
     void DeactivateTree(GameObject* obj);     // OnDisable, stop routines
     // Removes the object and its subtree at once. With `detach` it also leaves
@@ -187,9 +219,11 @@ private:
     RoutineId StartRoutine(Component* owner, Routine r);
     bool StepRoutine(RoutineEntry& e);
     GameObject* CopyTree(GameObject* original, Transform* parent, CopyContext& ctx);
+    CopyContext& CopyScratch();  // emptied, its room kept from the last copy
     void MakeLive(GameObject* root);
     void UnloadScene();
     void DeliverHostMessages();
+    void FinishFrame();  // removals, then a pending scene load
     void FreeGraveyard();
     template <class F>
     void Guarded(Component* c, const char* hook, F&& f);
@@ -215,9 +249,11 @@ private:
     RoutineEntry* runningRoutine_ = nullptr;
     std::optional<std::string> pendingScene_;
     std::string sceneName_;
+    std::string previousSceneName_;
     std::string lastSceneError_;
     FrameTiming timing_;
     HostMessageQueue hostMessages_;
+    std::vector<const void*> holders_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
     World* previousCurrent_ = nullptr;

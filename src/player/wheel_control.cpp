@@ -1,6 +1,7 @@
 #include "player/wheel_control.h"
 
 #include "platform/registry.h"
+#include "platform/time.h"
 #include "player/player_controller.h"
 
 void WheelControl::Describe(Fields<WheelControl>& f) {
@@ -15,7 +16,8 @@ void WheelControl::Start() {
 
 // Per frame, not per second; the last step lands on exactly 0.
 void WheelControl::Update() {
-    if (!flag || !playerController) return;
+    // No step in a frame in which no game time passes (the level is paused).
+    if (!flag || !playerController || Time::DeltaTime() <= 0) return;
     if (playerController->motorBaseSpeed > 1) {
         playerController->motorBaseSpeed -= speed;
     } else {

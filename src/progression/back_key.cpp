@@ -5,11 +5,14 @@
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "progression/scene_link.h"
 
 void BackKey::Describe(Fields<BackKey>& f) {
     f("panels", &BackKey::panels);
     f("backButton", &BackKey::backButton);
+    f("openPanel", &BackKey::openPanel);
     f("backScene", &BackKey::backScene);
+    f("returnTo", &BackKey::returnTo);
 }
 
 void BackKey::Update() {
@@ -24,8 +27,12 @@ void BackKey::Back() {
         }
     }
     if (backButton && backButton->Click()) return;
-    if (!backScene.empty()) {
-        GetWorld().LoadScene(backScene);
+    if (openPanel) {
+        openPanel->SetActive(true);
+        return;
+    }
+    if (const std::string scene = WayBack(GetWorld(), backScene, returnTo); !scene.empty()) {
+        GetWorld().LoadScene(scene);
     } else if (AdsMgr::ins) {
         AdsMgr::ins->Quit();
     } else {

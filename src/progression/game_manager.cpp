@@ -44,18 +44,29 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     UpdatePrefs();
-    for (Direction d :
-         {Direction::Damage, Direction::Hp, Direction::Laser, Direction::Guns, Direction::Missiles})
-        if (LineOf(d)->prices->empty())
+    for (Direction d : {Direction::Damage, Direction::Hp, Direction::Laser, Direction::Guns,
+                        Direction::Missiles}) {
+        const Line line = *LineOf(d);
+        const auto tableTop = static_cast<std::int64_t>(line.prices->size()) - 1;
+        if (line.prices->empty())
             Log::Error(std::string("GameManager on \"") + transform->Path() +
-                       "\": the price table " + LineOf(d)->name +
+                       "\": the price table " + line.name +
                        " has no entries, so that line cannot be bought");
+        else if (tableTop > line.top)
+            Log::Error(std::string("GameManager on \"") + transform->Path() +
+                       "\": the price table " + line.name + " goes up to level " +
+                       std::to_string(tableTop) + ", but the line's highest level is " +
+                       std::to_string(line.top) + "; the levels above it are not sold");
+    }
     if (!arrow) return;
-    const auto& p = damagePrice;
-    const std::int32_t top = static_cast<std::int32_t>(p.size()) - 1;
-    const bool affordable = !p.empty() && damage < top &&
-                            stars >= p[static_cast<std::size_t>(std::clamp(damage + 1, 0, top))];
+    const Line line = *LineOf(Direction::Damage);
+    const bool affordable =
+        line.Level() < line.top && stars >= damagePrice[static_cast<std::size_t>(line.Level() + 1)];
     arrow->SetActive(affordable);
+}
+
+std::int32_t GameManager::Line::Level() const {
+    return std::clamp(*level, 0, std::max(top, 0));
 }
 
 void GameManager::UpdatePrefs() {
@@ -66,17 +77,24 @@ void GameManager::UpdatePrefs() {
 }
 
 std::optional<GameManager::Line> GameManager::LineOf(Direction d) {
+    auto line = [](std::int32_t* level, const std::vector<std::int32_t>* prices, const char* key,
+                   const char* logLabel, const char* name) {
+        const auto tableTop = static_cast<std::int64_t>(prices->size()) - 1;
+        const auto top =
+            static_cast<std::int32_t>(std::min<std::int64_t>(tableTop, PrefsKeys::UpgradeTop(key)));
+        return Line{level, prices, key, logLabel, name, top};
+    };
     switch (d) {
         case Direction::Damage:
-            return Line{&damage, &damagePrice, "damage", "Damage ", "damagePrice"};
+            return line(&damage, &damagePrice, "damage", "Damage ", "damagePrice");
         case Direction::Hp:
-            return Line{&hp, &hpPrice, "hp", "Hp  ", "hpPrice"};
+            return line(&hp, &hpPrice, "hp", "Hp  ", "hpPrice");
         case Direction::Laser:
-            return Line{&laser, &laserPrice, "laser", "Laser ", "laserPrice"};
+            return line(&laser, &laserPrice, "laser", "Laser ", "laserPrice");
         case Direction::Guns:
-            return Line{&guns, &gunsPrice, "guns", nullptr, "gunsPrice"};
+            return line(&guns, &gunsPrice, "guns", nullptr, "gunsPrice");
         case Direction::Missiles:
-            return Line{&missiles, &missilesPrice, "missiles", "Missiles ", "missilesPrice"};
+            return line(&missiles, &missilesPrice, "missiles", "Missiles ", "missilesPrice");
     }
     return std::nullopt;
 }
@@ -90,20 +108,22 @@ void GameManager::Upgrade(Direction d) {
         Log::Error(std::string("GameManager: the price table ") + line->name + " has no entries");
         return;
     }
-    const std::int32_t top = static_cast<std::int32_t>(p.size()) - 1;
-    if (L >= top) {
+    if (line->Level() >= line->top) {
         // Stored levels beyond the table count as its highest.
         ShowMessage(kMaxLevelMessage);
     } else {
         // A stored level below 0 counts as 0: the next level is 1.
-        const std::int32_t n = std::max(L, 0) + 1;
+        const std::int32_t n = line->Level() + 1;
         const std::int32_t price = p[static_cast<std::size_t>(n)];
         if (stars < price) {
             ShowMessage(kTooFewStarsMessage);
         } else {
+            // The line's level and the stars are one save: a purchase is
+            // made whole or not at all.
+            PrefsStore::Batch purchase;
             L = n;
             PrefsStore::SetInt(line->key, L);
-            stars -= price;
+            stars = PrefsKeys::SaturatingAdd(stars, -std::int64_t{price});
             PrefsStore::SetInt(PrefsKeys::kStars, stars);
         }
     }
@@ -116,10 +136,7 @@ void GameManager::Upgrade(Direction d) {
 std::optional<std::int32_t> GameManager::ShownPrice(Direction d) {
     std::optional<Line> line = LineOf(d);
     if (!line || line->prices->empty()) return std::nullopt;
-    const auto& p = *line->prices;
-    const std::int64_t next = std::int64_t{*line->level} + 1;
-    return p[static_cast<std::size_t>(
-        std::clamp<std::int64_t>(next, 0, static_cast<std::int64_t>(p.size()) - 1))];
+    return (*line->prices)[static_cast<std::size_t>(std::min(line->Level() + 1, line->top))];
 }
 
 void GameManager::Toast(const std::string& message) {

@@ -56,6 +56,11 @@ public:
         const char* key;
         const char* logLabel;  // none: the line logs nothing
         const char* name;      // for error lines
+        // The highest level sold: the table's last index, at most the line's
+        // highest level (PrefsKeys::kUpgradeLines); -1 for an empty table.
+        std::int32_t top;
+        // The bought level as it counts: below 0 as 0, above the top as the top.
+        [[nodiscard]] std::int32_t Level() const;
     };
     [[nodiscard]] std::optional<Line> LineOf(Direction d);
     // One purchase attempt on a line.

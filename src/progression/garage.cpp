@@ -1,8 +1,5 @@
 #include "progression/garage.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "ads/ads_mgr.h"
 #include "foundation/prefs_keys.h"
 #include "platform/log.h"
@@ -11,12 +8,6 @@
 
 namespace {
 constexpr float kMessageSeconds = 2;
-
-// Star sums stay within an int32 however large the stored values are.
-std::int32_t Saturated(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 }  // namespace
 
 void Garage::Describe(Fields<Garage>& f) {
@@ -28,7 +19,7 @@ void Garage::Describe(Fields<Garage>& f) {
 
 void Garage::Awake() {
     Instance = this;
-    rewardStars = Saturated(std::int64_t{PrefsKeys::ReadInt(PrefsKeys::kLevel, 1)} * 100);
+    rewardStars = PrefsKeys::Saturated(std::int64_t{PrefsKeys::ReadLevel()} * 100);
     if (rewardStarsText) rewardStarsText->text = "+ " + std::to_string(rewardStars);
 }
 
@@ -41,8 +32,8 @@ void Garage::RewardStars() {
     Ref<Garage> self(this);
     const std::int32_t reward = rewardStars;
     AdsMgr::ins->RequestRewardVideoAd([self, reward] {
-        const std::int32_t total =
-            Saturated(std::int64_t{PrefsKeys::ReadInt(PrefsKeys::kStars, 0)} + reward);
+        const std::int32_t total = PrefsKeys::SaturatingAdd(
+            PrefsKeys::StarsInRange(PrefsKeys::ReadInt(PrefsKeys::kStars, 0)), reward);
         PrefsStore::SetInt(PrefsKeys::kStars, total);
         if (self && self->starsText) self->starsText->text = "星星 " + std::to_string(total);
         if (GameManager::Instance) GameManager::Instance->stars = total;

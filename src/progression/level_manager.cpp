@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/level_scenes.h"
 #include "foundation/prefs_keys.h"
-#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
 namespace {
-// More level scenes than this are not looked for.
-constexpr std::int32_t kMaxLevels = 999;
 const Color kLockedLabel{0.5f, 0.36f, 0.2f, 1};
 
 Text* ChildLabel(Transform* t) {
@@ -31,17 +29,15 @@ void LevelManager::Describe(Fields<LevelManager>& f) {
 }
 
 std::string LevelManager::SceneName(std::int32_t n) {
-    return "Scene_" + std::to_string(n);
+    return LevelScenes::Name(n);
 }
 
 std::int32_t LevelManager::CountLevelScenes() {
-    std::int32_t n = 0;
-    while (n < kMaxLevels && Assets::Exists("scenes/" + SceneName(n + 1) + ".json")) ++n;
-    return n;
+    return LevelScenes::Count();
 }
 
 void LevelManager::GetLevel() {
-    level = PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, 1);
+    level = PrefsKeys::LevelInRange(PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, 1));
 }
 
 void LevelManager::Awake() {
@@ -108,7 +104,7 @@ void LevelManager::Start() {
         scrollRect->onValueChanged.AddListener(this, "Scrolled",
                                                [this](Vec2 p) { scrollRectValue = p.x; });
     }
-    if (arrow) arrow->SetActive(PrefsKeys::ReadInt(PrefsKeys::kLevel, 1) == 2);
+    if (arrow) arrow->SetActive(PrefsKeys::ReadLevel() == 2);
     started_ = true;
 }
 

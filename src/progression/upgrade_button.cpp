@@ -34,7 +34,7 @@ void SliderController::UpdateSlider() {
     std::optional<GameManager::Line> line = gameManager->LineOf(intType);
     if (line) {
         slider->SetEnabled(true);
-        slider->SetValue(static_cast<float>(*line->level));
+        slider->SetValue(static_cast<float>(line->Level()));
     }
     slider->SetEnabled(false);
 }

@@ -73,7 +73,10 @@ void LevelBar::Init(int level) {
         return;
     }
     dotAmount = dotGroup->ChildCount();
-    chapterIndex = (level - 1) / dotAmount;
+    // In 64 bits: a profile level at either end of the int32 range has
+    // neighbours (and a chapter start) beyond it.
+    const std::int64_t from = std::int64_t{level} - 1;
+    chapterIndex = static_cast<std::int32_t>(from / dotAmount);
     for (int i = 0; i < dotAmount; ++i) {
         GameObject* dot = dotGroup->GetChild(i)->gameObject;
         if (dot->transform->ChildCount() < kDotChildren)
@@ -82,7 +85,7 @@ void LevelBar::Init(int level) {
                        std::to_string(kDotChildren) + " looks a dot needs");
         Text* label = NumberLabel(dot);
         if (!label) continue;
-        const int n = chapterIndex * dotAmount + i + 1;
+        const std::int64_t n = std::int64_t{chapterIndex} * dotAmount + i + 1;
         label->text = std::to_string(n);
         SetStatus(dot, n == level ? 2 : n < level ? 1 : 0);
         SetSpecial(dot, n % dotAmount == 0);
@@ -93,8 +96,8 @@ void LevelBar::Init(int level) {
         return;
     }
     if (fill)
-        fill->fillAmount = (1.0f / static_cast<float>(dotAmount - 1)) *
-                           static_cast<float>((level - 1) % dotAmount);
+        fill->fillAmount =
+            (1.0f / static_cast<float>(dotAmount - 1)) * static_cast<float>(from % dotAmount);
 }
 
 void LevelBar::SetStatus(GameObject* dot, std::int32_t status) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/level_scenes.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/saved_record.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -10,30 +12,53 @@
 
 void Profile::Awake() {
     LoadData();
+    FollowProgress();
 }
 
 void Profile::LoadData() {
-    data = UserData{};
-    if (PrefsStore::HasKey(SAVE_NAME)) {
-        // Text that is not a readable record (not an object, wrong types, too
-        // long) starts a fresh one without a word.
-        if (std::optional<UserData> rec =
-                JsonRecord::Read<UserData>(PrefsStore::GetString(SAVE_NAME)))
-            data = std::move(*rec);
-    } else {
-        Log::Warning("Init game data!");
-    }
+    // Skins are saved as numbers: one that names no skin is not kept.
+    auto skinsInRange = [](UserData& rec, std::vector<std::string>& bad) {
+        auto noSkin = [](PlayerSkin s) { return PlayerSkinName(s).empty(); };
+        auto named = [](const char* field, PlayerSkin s) {
+            return std::string(field) + " (skin " + std::to_string(static_cast<std::int32_t>(s)) +
+                   ")";
+        };
+        if (noSkin(rec.currentSkin)) {
+            bad.push_back(named("currentSkin", rec.currentSkin));
+            rec.currentSkin = UserData{}.currentSkin;
+        }
+        for (PlayerSkin s : rec.ownedSkins)
+            if (noSkin(s)) bad.push_back(named("ownedSkins", s));
+        std::erase_if(rec.ownedSkins, noSkin);
+    };
+    SavedRecord<UserData> rec = LoadSavedRecord<UserData>(SAVE_NAME, "Profile", skinsInRange);
+    if (!rec.found) Log::Warning("Init game data!");
+    data = std::move(rec.value);
+    // The mended record replaces the damaged one at the next save.
+    needSave = rec.damaged;
     Initialized = true;
 }
 
 void Profile::SaveData() {
     PrefsStore::SetString(SAVE_NAME, JsonRecord::Write(data));
+    needSave = false;
+}
+
+std::int32_t Profile::LevelForProgress(std::int32_t unlockedLevel) {
+    return std::clamp(unlockedLevel, 1, std::max(1, LevelScenes::Count()));
+}
+
+void Profile::FollowProgress() {
+    const std::int32_t level =
+        LevelForProgress(PrefsKeys::ReadIntIfPresent(PrefsKeys::kLevel, PrefsKeys::kLevelDefault));
+    if (level <= data.level) return;
+    data.level = level;
+    SaveData();
+    needSave = false;
 }
 
 void Profile::Update() {
-    if (!needSave) return;
-    SaveData();
-    needSave = false;
+    if (needSave) SaveData();
 }
 
 void Profile::OnApplicationPause(bool paused) {

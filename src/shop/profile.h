@@ -3,6 +3,7 @@
 // tank game's saved progress. It is read once, when the profile is made; a
 // change marks it for saving, and it is written at the next frame (one write
 // however many changes), when the application is paused and when it quits.
+// Its level follows the tank game's progress (FollowProgress).
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,16 @@ public:
     [[nodiscard]] std::int32_t KeyAmount() const { return data.keyAmount; }
     void SetKeyAmount(std::int32_t v);
     void CreateNewSkinProgress();
-    // Writes the record under "user.dat"; a failing write is left for the next save.
+    // Writes the record under "user.dat" now (and clears needSave); a failing
+    // write is left for the next save.
     void SaveData();
+    // The profile level that goes with the tank game's progress: the highest unlocked level
+    // (the saved "level", the level the player plays next), from 1 up to the last level scene.
+    [[nodiscard]] static std::int32_t LevelForProgress(std::int32_t unlockedLevel);
+    // Raises the profile level to the one that goes with the saved "level" and saves the record
+    // at once; a profile level that is already as high stays. Runs when the profile is made and
+    // after every win that unlocks a level.
+    void FollowProgress();
 
     void Awake() override;
     void Update() override;

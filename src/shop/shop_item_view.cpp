@@ -1,5 +1,6 @@
 #include "shop/shop_item_view.h"
 
+#include "platform/prefs.h"
 #include "platform/registry.h"
 #include "shop/profile.h"
 #include "shop/shop_manager.h"
@@ -30,23 +31,34 @@ void ShopItemView::Refresh() {
 void ShopItemView::OnClick() {
     ShopManager* shop = ShopManager::Instance();
     if (!shop || !shop->Owned(id_)) return;
-    shop->SetCurrentSkin(id_);
-    SelectInProfile();
+    {
+        PrefsStore::Batch save;
+        shop->SetCurrentSkin(id_);
+        SelectInProfile();
+    }
     if (OnSelect) OnSelect(id_);
 }
 
 void ShopItemView::Unlock() {
     ShopManager* shop = ShopManager::Instance();
     if (!shop) return;
-    shop->Unlock(id_);
-    SelectInProfile();
+    {
+        PrefsStore::Batch save;
+        shop->Unlock(id_);
+        SelectInProfile();
+    }
     if (OnSelect) OnSelect(id_);
 }
 
+// The shop's record and the profile hold the selection both: the profile is
+// saved at once, in the batch of the shop's save, so that the two never
+// disagree after a kill.
 void ShopItemView::SelectInProfile() const {
     // A shop id that names no PlayerSkin still works in the shop; the profile then selects Default.
-    if (Profile* profile = Profile::Instance())
+    if (Profile* profile = Profile::Instance()) {
         profile->SetCurrentSkin(ParsePlayerSkin(id_).value_or(PlayerSkin::Default));
+        profile->SaveData();
+    }
 }
 
 static Registered<ShopItemView> kRegShopItemView("ShopItemView");

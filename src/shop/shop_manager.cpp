@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/saved_record.h"
 #include "platform/assets.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -26,30 +27,27 @@ void ShopManager::Awake() {
 
 void ShopManager::Init() {
     shopData.reset();
-    if (auto text = Assets::ReadText(kShopDataFile)) {
-        std::string error;
+    std::string error;
+    bool missing = false;
+    if (auto text = Assets::ReadText(kShopDataFile, &error, &missing)) {
         shopData = JsonRecord::Read<ShopData>(*text, &error);
         if (!shopData)
             Log::Error(std::string("ShopManager: ") + kShopDataFile + ": " + error +
                        "; the shop has no skins");
     } else {
         Log::Error(std::string("ShopManager: the data asset \"ShopData\" (") + kShopDataFile +
-                   ") is missing; the shop has no skins");
+                   ") " + (missing ? "is missing" : "cannot be read: " + error) +
+                   "; the shop has no skins");
     }
 
-    data = ShopSave{};
-    if (PrefsStore::HasKey(SAVE_NAME)) {
-        // An unreadable record starts a fresh one without a word; the first
-        // unlock below writes over it.
-        if (std::optional<ShopSave> rec =
-                JsonRecord::Read<ShopSave>(PrefsStore::GetString(SAVE_NAME)))
-            data = std::move(*rec);
-    } else {
-        Log::Warning("Init shop data!");
-    }
+    SavedRecord<ShopSave> rec = LoadSavedRecord<ShopSave>(SAVE_NAME, "ShopManager");
+    if (!rec.found) Log::Warning("Init shop data!");
+    data = std::move(rec.value);
 
     if (data.owned.empty() && shopData && !shopData->skinList.empty())
         Unlock(shopData->skinList.front());
+    else if (rec.damaged)
+        SaveData();  // the mended record replaces the damaged one
     Initialized = true;
 }
 

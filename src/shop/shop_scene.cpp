@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/prefs_keys.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "shop/profile.h"
@@ -98,6 +100,8 @@ void ShopScene::UnlockRandom() {
     auto cell = std::find_if(itemViews.begin(), itemViews.end(),
                              [&](const Ref<ShopItemView>& c) { return c && c->Id() == pick; });
     if (cell != itemViews.end()) {
+        // The coins and the skin are one save: a purchase is made whole or not at all.
+        PrefsStore::Batch purchase;
         profile->SetCoins(profile->Coins() - ShopManager::UNLOCK_RANDOM_PRICE);
         (*cell)->Unlock();
     }
@@ -108,10 +112,7 @@ void ShopScene::GetCoin() {
     Profile* profile = Profile::Instance();
     if (!profile) return;
     // Saturated: coins never wrap round to a negative count.
-    const std::int64_t coins = std::int64_t{profile->Coins()} + rewardCoinAmount;
-    profile->SetCoins(static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(coins, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max())));
+    profile->SetCoins(PrefsKeys::SaturatingAdd(profile->Coins(), rewardCoinAmount));
 }
 
 static Registered<ShopScene> kRegShopScene("ShopScene");

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,63 @@ protected:
 // Headless, with a fixed seed: the weak bot, with no upgrades, plays the
 // first level through its fingers alone and wins it; the level is unlocked
 // and the stars it picked up are saved.
+// A decimal point that is a comma: the C++ locale of a German player.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(AutoplaySkill, ReadToTheNearestFloatWhateverTheLocale) {
+    const struct {
+        const char* text;
+        bool ok;
+        float skill;  // the compiler's own reading of the same decimal
+    } table[] = {
+        {"weak", true, Autoplay::kWeak},
+        {"strong", true, Autoplay::kStrong},
+        {"0", true, 0.0f},
+        {"1", true, 1.0f},
+        {"0.5", true, 0.5f},
+        {"0.35", true, 0.35f},
+        {".25", true, 0.25f},
+        {"1.", true, 1.0f},
+        {"5e-1", true, 0.5f},
+        {"1E+0", true, 1.0f},
+        {"0.1234567890123456789", true, 0.1234567890123456789f},
+        {"0.70000004", true, 0.70000004f},
+        {"", false, 0},
+        {"x", false, 0},
+        {"0.5x", false, 0},
+        {" 0.5", false, 0},
+        {"0.5 ", false, 0},
+        {"+0.5", false, 0},
+        {"-0.5", false, 0},
+        {"0,5", false, 0},
+        {"1.5", false, 0},
+        {"1e", false, 0},
+        {".", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"0x0.8", false, 0},
+        {"1e400", false, 0},
+    };
+    const std::locale before =
+        std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    for (const auto& row : table) {
+        float skill = -1;
+        std::string error;
+        EXPECT_EQ(Autoplay::ParseSkill(row.text, skill, error), row.ok) << row.text;
+        if (row.ok) {
+            EXPECT_EQ(skill, row.skill) << row.text;
+            EXPECT_EQ(error, "") << row.text;
+        } else {
+            EXPECT_EQ(skill, -1) << row.text;
+            EXPECT_NE(error.find(std::string("not \"") + row.text + "\""), std::string::npos)
+                << error;
+        }
+    }
+    std::locale::global(before);
+}
+
 TEST_F(AutoplayTest, TheWeakBotWinsTheFirstLevel) {
     const testsupport::StillClockScope clock(4);
     Random::InitState(4);

@@ -228,7 +228,9 @@ TEST(CoreOptions, ParseTable) {
         {{"--data-dir", "--automation"}, false, "--data-dir needs a value"},
         {{"--size", "640"}, false, "--size needs WIDTHxHEIGHT"},
         {{"--size", "10x10"}, false, "--size needs WIDTHxHEIGHT"},
-        {{"--ads", "maybe"}, false, "--ads takes live or nofill"},
+        {{"--ads", "maybe"}, false, "--ads takes quiet, live or nofill"},
+        {{"--ads", "live"}, true, ""},
+        {{"--ads", "quiet"}, true, ""},
         {{"--seed", "-1"}, false, "--seed needs a number"},
         {{"--screenshot-every", "5"}, false, "--screenshot-every needs --screenshot"},
         {{"--screenshot", "a.png", "--screenshot-every", "0"}, false, "needs a positive count"},
@@ -266,7 +268,7 @@ TEST(CoreOptions, ParseTable) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->frames, -1);
     EXPECT_EQ(d->channel, "desktop");
-    EXPECT_EQ(d->ads, "live");
+    EXPECT_EQ(d->ads, "quiet") << "no ads on a desktop unless asked for";
     EXPECT_FALSE(d->seed);
 }
 

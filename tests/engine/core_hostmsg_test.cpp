@@ -102,6 +102,28 @@ TEST(CoreHostMessagesNoGame, PostToGameWithoutAGameIsRefusedWithAnError) {
                              LogLevel::Error));
 }
 
+TEST(CoreHostMessagesNoGame, MessagesAGameTookAndNeverDeliveredAreCountedWhenItEnds) {
+    LogCapture log;
+    {
+        World ending;
+        for (const char* method : {"onAdShow", "onAdComplete", "onAdClose"})
+            EXPECT_TRUE(HostMessageQueue::PostToGame("SDKManager", method, "{}"));
+        EXPECT_TRUE(ending.HostMessages().Post("Shop", "onAdReady", "{}"));
+    }
+    EXPECT_EQ(log.Count("4 host messages taken but never delivered: the game ended before its "
+                        "next frame (onAdShow to SDKManager, onAdComplete to SDKManager, "
+                        "onAdClose to SDKManager, onAdReady to Shop)"),
+              1);
+    // A game that delivered everything ends without a word.
+    log.Clear();
+    {
+        World delivered;
+        EXPECT_TRUE(HostMessageQueue::PostToGame("SDKManager", "onAdShow", "{}"));
+        HeadlessDriver(delivered).Step();
+    }
+    EXPECT_EQ(log.Count("never delivered"), 0);
+}
+
 TEST_F(CoreHostMessages, UndeliverableMessagesAreLoggedAndDropped) {
     struct Case {
         const char* object;

@@ -32,6 +32,18 @@ protected:
     TestRecorder* Spawn(const std::string& name, Transform* parent = nullptr) {
         return Spawn(world, name, parent);
     }
+    // On `r`: a routine that notes "routine" after one frame, and a call that
+    // notes "scheduled call" in the next frame.
+    static void QueueRoutineAndCall(TestRecorder* r) {
+        struct Once {
+            static Routine Run() {
+                co_await NextFrame();
+                Events().push_back("routine");
+            }
+        };
+        r->StartRoutine(Once::Run());
+        r->Invoke([] { Events().push_back("scheduled call"); }, 0);
+    }
 
     World world;
 };
@@ -191,14 +203,7 @@ TEST_F(CoreLifecycle, FrameStagesRunInDocumentedOrder) {
     world.DontDestroyOnLoad(r->gameObject);
     r->OnHostMessage("ping", [](const std::string&) { Events().push_back("host message"); });
     world.HostMessages().Post("Main", "ping", "");
-    struct Once {
-        static Routine Run() {
-            co_await NextFrame();
-            Events().push_back("routine");
-        }
-    };
-    r->StartRoutine(Once::Run());
-    r->Invoke([] { Events().push_back("scheduled call"); }, 0);
+    QueueRoutineAndCall(r);
     TestRecorder* victim = Spawn("Victim");
     victim->recordFrames = false;
     world.Destroy(victim->gameObject);
@@ -213,6 +218,50 @@ TEST_F(CoreLifecycle, FrameStagesRunInDocumentedOrder) {
                        "Victim:Start", "Main:FixedUpdate", "stage:PhysicsStep", "Main:Update",
                        "routine", "scheduled call", "stage:LateFrame", "Victim:OnDisable",
                        "Victim:OnDestroy", "stage:SceneUnloaded", "loaded test_empty"}));
+}
+
+// A held world stands still: its frames deliver host messages and run the
+// platform events, and the scene load a message asks for, but nothing
+// starts, steps, updates, resumes or is called, and game time stands while
+// real time runs. Let go, it carries on where it stood.
+TEST_F(CoreLifecycle, AHeldWorldStandsStillButHearsTheHost) {
+    auto* sys = world.GetSystem<RecordingSystem>();
+    ASSERT_NE(sys, nullptr);
+    TestRecorder* r = Spawn("Main");
+    world.DontDestroyOnLoad(r->gameObject);
+    r->OnHostMessage("ping", [&](const std::string& text) {
+        Events().push_back("host message " + text);
+        if (text == "load") world.LoadScene("test_empty");
+    });
+    QueueRoutineAndCall(r);
+    world.AddSceneLoadedListener([](const std::string& n) { Events().push_back("loaded " + n); });
+    int holder = 0, other = 0;
+    world.Hold(&holder);
+    world.Hold(&holder);
+    world.Hold(&other);
+    world.HostMessages().Post("Main", "ping", "load");
+    coretest::ClearEvents();
+    sys->recording = true;
+    HeadlessDriver driver(world, 0.02f);
+    for (int i = 0; i < 3; ++i) driver.Step();
+    EXPECT_EQ(Events(),
+              (Strings{"host message load", "stage:PlatformEvents", "stage:SceneUnloaded",
+                       "loaded test_empty", "stage:PlatformEvents", "stage:PlatformEvents"}));
+    EXPECT_EQ(world.Timing().time, 0);
+    EXPECT_NEAR(world.Timing().unscaledTime, 0.06, 1e-6);
+    EXPECT_EQ(world.Timing().frameCount, 3);
+
+    world.ReleaseHold(&holder);
+    EXPECT_TRUE(world.Held()) << "the other holder still holds it";
+    world.ReleaseHold(&other);
+    EXPECT_FALSE(world.Held());
+    coretest::ClearEvents();
+    driver.Step();
+    sys->recording = false;
+    EXPECT_EQ(Events(), (Strings{"stage:PlatformEvents", "stage:PointerEvents", "Main:Start",
+                                 "Main:FixedUpdate", "stage:PhysicsStep", "Main:Update", "routine",
+                                 "scheduled call", "stage:LateFrame"}));
+    EXPECT_NEAR(world.Timing().time, 0.02, 1e-6);
 }
 
 // ---------------------------------------------------------------- removal

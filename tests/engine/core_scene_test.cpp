@@ -42,6 +42,23 @@ TEST_F(CoreScene, LoadsByNameAndNotifies) {
     EXPECT_EQ(loaded.size(), 1u);
 }
 
+// The world remembers where the active scene was opened from; a load that
+// fails changes neither name.
+TEST_F(CoreScene, RemembersThePreviousScene) {
+    ASSERT_TRUE(world.LoadSceneNow("test_basic"));
+    EXPECT_EQ(world.PreviousSceneName(), "");
+    ASSERT_TRUE(world.LoadSceneNow("test_level_2"));
+    EXPECT_EQ(world.PreviousSceneName(), "test_basic");
+    {
+        LogCapture log;
+        EXPECT_FALSE(world.LoadSceneNow("test_broken_type"));
+    }
+    EXPECT_EQ(world.ActiveSceneName(), "test_level_2");
+    EXPECT_EQ(world.PreviousSceneName(), "test_basic");
+    ASSERT_TRUE(world.LoadSceneNow("test_basic"));
+    EXPECT_EQ(world.PreviousSceneName(), "test_level_2");
+}
+
 // A load asked for during the frame happens at its end; objects marked to
 // survive keep their subtree, the rest are removed with OnDestroy.
 TEST_F(CoreScene, DeferredLoadKeepsSurvivors) {

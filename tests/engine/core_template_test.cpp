@@ -213,7 +213,16 @@ TEST_F(CoreTemplate, VariantIsItsBaseWithOverrides) {
         {R"({"base":"test_bad_variant"})", "template bases nest too deep"},
         {R"({"base":"test_turret","overrides":{"Turret/Gun":{"active":false}}})",
          "overrides: no object \"Turret/Gun\""},
+        // The base's fault is the base's: its file is named, not the variant's.
+        {R"({"base":"test_list_base"})",
+         "templates/test_list_base.json: a template file must be one object"},
+        {R"({"base":"test_turret_list_base"})",
+         "templates/test_list_base.json: a template file must be one object"},
+        {R"([{"name":"Turret"}])",
+         "templates/test_bad_variant.json: a template file must be one object"},
     };
+    dir.Write("templates/test_list_base.json", R"([{"name":"Turret"}])");
+    dir.Write("templates/test_turret_list_base.json", R"({"base":"test_list_base"})");
     for (const auto& c : broken) {
         SCOPED_TRACE(c.text);
         dir.Write("templates/test_bad_variant.json", c.text);
@@ -221,6 +230,42 @@ TEST_F(CoreTemplate, VariantIsItsBaseWithOverrides) {
         EXPECT_EQ(world.LoadTemplate("test_bad_variant"), nullptr);
         EXPECT_TRUE(log.Contains(c.error, LogLevel::Error));
     }
+}
+
+// Templates whose fields name the next template, far deeper than any game
+// needs: the chain is refused by name at its limit, with no crash; a chain
+// within the limit loads.
+TEST_F(CoreTemplate, DeepChainOfTemplateReferencesIsRefusedByName) {
+    const testsupport::TempDir dir("skyguard-assets");
+    const testsupport::AssetRootScope root(dir.String());
+    constexpr int kChain = 10000;
+    for (int i = 0; i < kChain; ++i) {
+        std::string next;
+        if (i + 1 < kChain) next = R"(,"target":"template:test_chain_)" + std::to_string(i + 1) + "\"";
+        dir.Write("templates/test_chain_" + std::to_string(i) + ".json",
+                  R"({"name":"Link","components":[{"type":"TestTuning")" + next + "}]}");
+    }
+    std::string chain = "test_chain_0";
+    for (std::size_t i = 1; i <= World::kMaxTemplateNesting; ++i)
+        chain += " -> test_chain_" + std::to_string(i);
+    {
+        LogCapture log;
+        EXPECT_EQ(world.LoadTemplate("test_chain_0"), nullptr);
+        EXPECT_TRUE(log.Contains("template \"test_chain_" +
+                                     std::to_string(World::kMaxTemplateNesting) +
+                                     "\" not loaded: templates name templates more than " +
+                                     std::to_string(World::kMaxTemplateNesting) + " deep: " + chain,
+                                 LogLevel::Error));
+    }
+    // The last kMaxTemplateNesting links: the deepest chain that loads.
+    const int first = kChain - static_cast<int>(World::kMaxTemplateNesting);
+    GameObject* t = world.LoadTemplate("test_chain_" + std::to_string(first));
+    ASSERT_NE(t, nullptr);
+    int links = 1;
+    for (GameObject* o = t; o->GetComponent<TestTuning>()->target;
+         o = o->GetComponent<TestTuning>()->target.get())
+        ++links;
+    EXPECT_EQ(links, static_cast<int>(World::kMaxTemplateNesting));
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ protected:
         Java::SetBackend(nullptr);  // the desktop host
         host.Reset();
         saved = host.GetSettings();
+        // The simulation on screen, unless a test asks for another kind of ads.
+        DesktopHost::Settings live = saved;
+        live.ads = DesktopHost::Ads::Live;
+        host.Configure(live);
         activity = Java::GetStaticObject(Java::FindClass(kJavaPlayerClass), kJavaActivityField);
         ASSERT_TRUE(activity);
     }
@@ -73,34 +77,54 @@ TEST_F(JavaBridgeTest, ChannelComesFromTheSetting) {
 }
 
 TEST_F(JavaBridgeTest, EachAdReportsAsTheHostWould) {
+    using Ads = DesktopHost::Ads;
     const struct {
         const char* method;
         int param;
-        bool fill;
+        Ads ads;
         const char* action;  // "finish", "close", "patch" or none
         std::vector<std::string> sent;
+        const char* toast = "";
     } table[] = {
         {"showRewardVideo",
          101,
-         true,
+         Ads::Live,
          "finish",
          {"onAdShow 101 show", "onAdComplete 101 complete", "onAdClose 101 close"}},
         {"showRewardVideo",
          101,
-         true,
+         Ads::Live,
          "close",
          {"onAdShow 101 show", "onAdClose 101 closed early"}},
-        {"showRewardVideo", 101, false, nullptr, {"onAdFailed 101 no fill"}},
-        {"showNativeInterstitialAd", 1, true, "close", {"onAdShow 1 show", "onAdClose 1 close"}},
-        {"showNativeInterstitialAd", 1, false, nullptr, {"onAdFailed 1 no fill"}},
-        {"showNativePatch", 10001, true, "patch", {"onAdShow 10001 show", "onAdClose 10001 close"}},
-        {"showBanner", 0, true, nullptr, {"onAdShow 0 show"}},
-        {"showBanner", 0, false, nullptr, {"onAdFailed 0 no fill"}},
+        {"showRewardVideo", 101, Ads::NoFill, nullptr, {"onAdFailed 101 no fill"}},
+        {"showRewardVideo",
+         101,
+         Ads::Quiet,
+         nullptr,
+         {"onAdComplete 101 not shown: counted as watched", "onAdClose 101 not shown"},
+         DesktopHost::kQuietRewardToast},
+        {"showNativeInterstitialAd",
+         1,
+         Ads::Live,
+         "close",
+         {"onAdShow 1 show", "onAdClose 1 close"}},
+        {"showNativeInterstitialAd", 1, Ads::NoFill, nullptr, {"onAdFailed 1 no fill"}},
+        {"showNativeInterstitialAd", 1, Ads::Quiet, nullptr, {"onAdClose 1 not shown"}},
+        {"showFullVideo", 1001, Ads::Quiet, nullptr, {"onAdClose 1001 not shown"}},
+        {"showNativePatch",
+         10001,
+         Ads::Live,
+         "patch",
+         {"onAdShow 10001 show", "onAdClose 10001 close"}},
+        {"showNativePatch", 10001, Ads::Quiet, nullptr, {}},
+        {"showBanner", 0, Ads::Live, nullptr, {"onAdShow 0 show"}},
+        {"showBanner", 0, Ads::NoFill, nullptr, {"onAdFailed 0 no fill"}},
+        {"showBanner", 0, Ads::Quiet, nullptr, {}},
     };
     for (const auto& row : table) {
         host.Reset();
         DesktopHost::Settings s = saved;
-        s.fill = row.fill;
+        s.ads = row.ads;
         host.Configure(s);
         ASSERT_TRUE(Java::Call(activity, row.method, {JavaArg(row.param)}));
         const std::string a = row.action ? row.action : "";
@@ -111,9 +135,23 @@ TEST_F(JavaBridgeTest, EachAdReportsAsTheHostWould) {
         } else if (a == "patch") {
             EXPECT_TRUE(Java::Call(activity, "closeNativePatch", {JavaArg(row.param)}));
         }
-        EXPECT_EQ(Sent(), row.sent) << row.method << " fill " << row.fill << " " << a;
+        EXPECT_EQ(Sent(), row.sent) << row.method << " ads " << int(row.ads) << " " << a;
         EXPECT_FALSE(host.Modal());
+        if (row.ads == Ads::Quiet) {
+            EXPECT_FALSE(host.GetBanner().shown || host.GetPatch().shown) << "nothing shown";
+        }
+        EXPECT_EQ(host.CurrentToast(), row.toast);
     }
+}
+
+// The splash has no param; quiet, it is not shown either.
+TEST_F(JavaBridgeTest, AQuietHostShowsNoSplash) {
+    DesktopHost::Settings s = saved;
+    s.ads = DesktopHost::Ads::Quiet;
+    host.Configure(s);
+    ASSERT_TRUE(Java::Call(activity, "showSplashAd"));
+    EXPECT_FALSE(host.Modal());
+    EXPECT_EQ(Sent(), std::vector<std::string>{"onAdClose 0 not shown"});
 }
 
 TEST_F(JavaBridgeTest, VideoEndsByItselfAndASecondAdFails) {
@@ -170,11 +208,12 @@ TEST_F(JavaBridgeTest, TheBackKeyClosesWhatCoversTheGame) {
         const char* method;  // what the game showed, or none
         int arg;
         std::vector<std::string> sent;  // after the frame (it took what came before)
-        bool gameSees;
+        std::vector<bool> gameSees;     // in each frame the game ran
     } cases[] = {
-        {"showPrivacyDialog", 0, {}, false},
-        {"showRewardVideo", 101, {"onAdClose 101 closed early"}, false},
-        {nullptr, 0, {}, true},
+        {"showPrivacyDialog", 0, {}, {false}},
+        // The world stood still under the video in the frame of the press.
+        {"showRewardVideo", 101, {"onAdClose 101 closed early"}, {}},
+        {nullptr, 0, {}, {true}},
     };
     Screen::SetSize(1280, 720);
     for (const Case& c : cases) {
@@ -188,7 +227,7 @@ TEST_F(JavaBridgeTest, TheBackKeyClosesWhatCoversTheGame) {
         HeadlessDriver(world).Step();
         InputFeed::KeyUp(Key::Escape);
         EXPECT_FALSE(host.Modal());
-        EXPECT_EQ(probe->seen, std::vector<bool>{c.gameSees});
+        EXPECT_EQ(probe->seen, c.gameSees);
         EXPECT_EQ(Sent(), c.sent);
         world.Destroy(probe->gameObject);
     }
@@ -204,6 +243,28 @@ TEST_F(JavaBridgeTest, ThePatchSitsAtTheBottomEdge) {
         EXPECT_LE(l.patch.y + l.patch.h, h) << h;
         EXPECT_GE(l.patch.y, h - 110 * h / 720) << h;
         EXPECT_NEAR(l.patch.x + l.patch.w / 2, w / 2, 0.5f) << h;
+    }
+}
+
+// The privacy and age dialogs' body lines sit inside the panel's inner box,
+// under its title band, one below the other, at every size of the game view.
+TEST_F(JavaBridgeTest, TheDialogLinesSitInsideThePanelsInnerBox) {
+    for (float h : {720.0f, 1080.0f, 360.0f}) {
+        const HostOverlayLayout l = HostOverlayLayout::For(h * 16 / 9, h);
+        const RectF& well = l.dialogWell;
+        EXPECT_NEAR(well.y - l.dialog.y, 136 * h / 720, 0.01f) << "the art's inner box";
+        for (int i = 0; i < HostOverlayLayout::kDialogLines; ++i) {
+            const RectF& r = l.dialogLines[i];
+            SCOPED_TRACE(testing::Message() << h << " line " << i);
+            EXPECT_GT(r.y, well.y);
+            EXPECT_LT(r.y + r.h, well.y + well.h);
+            EXPECT_GT(r.x, well.x);
+            EXPECT_LT(r.x + r.w, well.x + well.w);
+            if (i > 0) {
+                EXPECT_GE(r.y, l.dialogLines[i - 1].y + l.dialogLines[i - 1].h);
+            }
+        }
+        EXPECT_GT(l.dialogButton.y, well.y + well.h) << "the button under the box";
     }
 }
 

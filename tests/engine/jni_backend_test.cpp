@@ -223,6 +223,42 @@ TEST_F(JniBackendTest, ResultsAndTheMostSpecificOverload) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+TEST_F(JniBackendTest, CallsFoundOnceGoStraightToTheirMethodAndTheClassGoesWithItsHandles) {
+    // Each kind of call a second time comes from the class's table, to the
+    // same overload as the search found.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Java::CallString(activity, "pick", {JavaArg("s")}), "String");
+        EXPECT_EQ(Java::CallString(activity, "pick", {JavaArg(activity)}), "Object");
+        EXPECT_EQ(Java::CallString(activity, "pick", {JavaArg(JavaObject{})}), "String");
+        EXPECT_EQ(Java::CallString(activity, "pick", {JavaArg(std::vector<std::string>{})}),
+                  "Object");
+        EXPECT_FALSE(Java::CallString(activity, "level").has_value());
+        EXPECT_FALSE(Java::Call(activity, "showRewardVideo", {JavaArg("101")}));
+        EXPECT_TRUE(Java::New(kActivityClass));
+    }
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], errors[2]);
+    EXPECT_EQ(errors[1], errors[3]);
+    EXPECT_NE(errors[0].find("it returns int, not a string"), std::string::npos) << errors[0];
+
+    // A class's table holds the class while a handle of it or of its
+    // objects lives, and lets it go with the last of them.
+    const long base = jnitest::CountJniReferences().globals;
+    ASSERT_GE(base, 0) << "the JNI references could not be counted";
+    {
+        const JavaClass player = Java::FindClass(kJavaPlayerClass);
+        ASSERT_TRUE(player);
+        EXPECT_EQ(jnitest::CountJniReferences().globals, base + 2);  // the handle, its class
+        const JavaObject typed = Java::GetStaticObject(player, "typedActivity");
+        EXPECT_EQ(Java::CallString(typed, "getChannel"), "test-channel");
+        EXPECT_EQ(jnitest::CountJniReferences().globals,
+                  base + 3);  // its class's table is the activity's
+    }
+    EXPECT_EQ(jnitest::CountJniReferences().globals, base);
+}
+
 TEST_F(JniBackendTest, JavaExceptionsAreErrorLinesAndTheNextCallWorks) {
     EXPECT_FALSE(Java::Call(activity, "fail", {JavaArg("boom")}));
     EXPECT_FALSE(Env()->ExceptionCheck());

@@ -175,8 +175,12 @@ TEST_F(JniHostMessagesTest, RefusedMessagesAreFalseForJavaWithAnErrorLine) {
     EXPECT_EQ(received.back(), std::to_string(room - 1));
     EXPECT_EQ(PosterCall("postOnce", {"Receiver", "onMessage", "room again"}), "true");
 
-    // No game: refused.
+    // The game ends before its next frame: what it took is counted, not lost
+    // without a word. Then there is no game: refused.
     world.reset();
+    EXPECT_EQ(log.Count("1 host message taken but never delivered: the game ended before its next "
+                        "frame (onMessage to Receiver)"),
+              1);
     EXPECT_EQ(PosterCall("postOnce", {"Receiver", "onMessage", "late"}), "false");
     EXPECT_TRUE(log.Contains("host message onMessage to Receiver dropped: no game is running",
                              LogLevel::Error));

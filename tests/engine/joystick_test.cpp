@@ -2,6 +2,7 @@
 // release, start-time clean-up, conversion of screen points, and overriding.
 #include <cmath>
 
+#include "engine/ui/ui_system.h"
 #include "platform/joystick.h"
 #include "platform/log.h"
 #include "ui_test_util.h"
@@ -156,6 +157,44 @@ TEST_F(JoystickTest, PointerUpResetsInputAndCentresTheKnob) {
     Up(0, At({0.4f, 0.3f}));
     EXPECT_EQ(stick->input, (Vec2{0, 0}));
     EXPECT_EQ(knob->anchoredPosition, (Vec2{0, 0}));
+}
+
+// A stick lets go once the pointer holding it is no longer down, whoever
+// took the pointer's up: the input reset of a lost focus, something over the
+// interface taking the pointers, or an up the interface routed elsewhere (the
+// stick was handed the press by other code).
+TEST_F(JoystickTest, AStickLetsGoOnceItsPointerIsNoLongerDown) {
+    enum class Way { FocusLost, OverlayTookThePointers, UpRoutedElsewhere };
+    MakeStick();
+    Frame();
+    for (Way way : {Way::FocusLost, Way::OverlayTookThePointers, Way::UpRoutedElsewhere}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        if (way == Way::UpRoutedElsewhere) {
+            Down(3, {1000, 600});  // away from the stick: the interface routes it to nothing
+            PointerEventData e;
+            e.pointerId = 3;
+            e.position = At({0.8f, 0});
+            stick->OnPointerDown(e);
+        } else {
+            Down(3, At({0, 0}));
+            Move(3, At({0.8f, 0}));
+        }
+        ASSERT_NEAR(stick->Horizontal(), 0.8f, 1e-4f);
+        EXPECT_EQ(stick->HoldingPointer(), 3);
+        if (way == Way::FocusLost) InputFeed::Reset();
+        if (way == Way::OverlayTookThePointers) world.GetSystem<UiSystem>()->CancelCaptures();
+        if (way == Way::UpRoutedElsewhere) InputFeed::PointerUp(3, {1000, 600});
+        Frame();
+        EXPECT_EQ(stick->input, (Vec2{0, 0}));
+        EXPECT_EQ(knob->anchoredPosition, (Vec2{0, 0}));
+        EXPECT_EQ(stick->HoldingPointer(), -1);
+        if (way == Way::OverlayTookThePointers) {
+            // The finger, still held, presses nothing more until it goes up.
+            Move(3, At({0.5f, 0.5f}));
+            EXPECT_EQ(stick->input, (Vec2{0, 0}));
+            Up(3, At({0.5f, 0.5f}));
+        }
+    }
 }
 
 TEST_F(JoystickTest, StartCleansUpTheSettingsAndCentresTheParts) {

@@ -211,4 +211,63 @@ TEST(JsonRecord, TextJustUnderTheLimitIsRead) {
     EXPECT_EQ(r->text.size(), JsonRecord::kMaxTextBytes - 12);
 }
 
+// Reading what reads: each field of the wrong type keeps its default, each
+// list entry of the wrong type is left out, a nested record keeps its fields
+// that read; each is named, in field order. Only text that is no JSON
+// object at all gives none.
+TEST(JsonRecord, ReadKeepingWhatReadsNamesWhatDoesNot) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> bad;
+        Everything expected;
+    };
+    auto with = [](auto change) {
+        Everything e;
+        change(e);
+        return e;
+    };
+    const std::vector<Case> cases = {
+        {R"({"number":7,"text":5})", {"text"}, with([](Everything& e) { e.number = 7; })},
+        {R"({"flag":"yes","number":1e99,"ratio":"NaN","tiny":300})",
+         {"flag", "number", "tiny"},
+         with([](Everything& e) { e.ratio = std::numeric_limits<float>::quiet_NaN(); })},
+        {R"({"numbers":[1,"two",3,4.5],"texts":"one"})",
+         {"numbers[1]", "numbers[3]", "texts"},
+         with([](Everything& e) {
+             e.numbers = {1, 3};
+         })},
+        {R"({"part":{"name":"nut","count":"many"},"parts":[{"name":"a"},7,{"count":[]}]})",
+         {"part.count", "parts[1]", "parts[2]"},
+         with([](Everything& e) {
+             e.part.name = "nut";
+             e.parts = {Part{"a", 3}};
+         })},
+        {R"({"part":[],"colours":[0,2,"red"],"unknown":{}})",
+         {"colours[2]", "part"},
+         with([](Everything& e) {
+             e.colours = {Colour::Red, Colour::Blue};
+         })},
+        {R"({"number":9})", {}, with([](Everything& e) { e.number = 9; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> bad = {"stale"};
+        std::string error;
+        auto r = JsonRecord::ReadKeepingWhatReads<Everything>(c.text, &bad, &error);
+        ASSERT_TRUE(r.has_value()) << error;
+        EXPECT_EQ(bad, c.bad);
+        Everything got = *r, expected = c.expected;
+        if (std::isnan(got.ratio) && std::isnan(expected.ratio)) got.ratio = expected.ratio = 0;
+        EXPECT_EQ(got, expected);
+    }
+    for (const char* text : {"not json", "", "[1]", "null", "\"text\"", R"({"number":1)"}) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> bad;
+        std::string error;
+        EXPECT_FALSE(JsonRecord::ReadKeepingWhatReads<Everything>(text, &bad, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(bad.empty());
+    }
+}
+
 }  // namespace

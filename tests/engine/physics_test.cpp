@@ -1,13 +1,16 @@
 // 2D physics through real scenes and the frame loop: trigger contacts, forces,
-// wheel motors, transform sync, lifetime and bad collider data.
+// wheel motors, transform sync, lifetime, bad collider data and the layer
+// rules that scene data declares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics_system.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -395,43 +398,78 @@ TEST_F(Physics, SuspensionAxisStaysOnTheCarThroughADeactivation) {
     EXPECT_NEAR(local.x, 0.5f, 0.01f);
 }
 
+// What a trigger-enter handler does to the two sides of its contact.
+enum class OnContact { RemoveSelf, RemoveBoth, DeactivateBoth };
 struct RemovalCase {
     const char* name;
-    bool destroy;  // else deactivate
+    OnContact action;
+    int calls;  // trigger-enter calls over both sides, through every step
 };
 class PhysicsRemoval : public Physics, public ::testing::WithParamInterface<RemovalCase> {};
 
-TEST_P(PhysicsRemoval, BothSidesRemovedInsideTheHandlerGetNoFurtherCalls) {
-    const bool destroy = GetParam().destroy;
+// A removal takes effect after the step: both sides of a contact hear of it
+// in the step where it begins, whichever handler runs first and whatever it
+// removes, and neither hears of it again. A deactivation is at once: the
+// side deactivated first hears nothing.
+TEST_P(PhysicsRemoval, ContactReachesBothSidesOnceWhateverTheHandlersRemove) {
+    const RemovalCase& tc = GetParam();
     GameObject* bullet = Box("Bullet", {-2, 0}, D, true, {10, 0});
     GameObject* enemy = Box("Enemy", {0, 0}, D, true);
     int calls = 0;
-    auto removeBoth = [&](PhysProbe& self, Collider2D& other) {
+    auto handle = [&](PhysProbe& self, Collider2D& other) {
         ++calls;
-        if (destroy) {
-            world.Destroy(self.gameObject);
-            world.Destroy(other.gameObject);
-        } else {
-            other.gameObject->SetActive(false);
-            self.gameObject->SetActive(false);
+        switch (tc.action) {
+            case OnContact::RemoveSelf:
+                world.Destroy(self.gameObject);
+                break;
+            case OnContact::RemoveBoth:
+                world.Destroy(self.gameObject);
+                world.Destroy(other.gameObject);
+                break;
+            case OnContact::DeactivateBoth:
+                other.gameObject->SetActive(false);
+                self.gameObject->SetActive(false);
+                break;
         }
     };
-    Probe(bullet).onTrigger = removeBoth;
-    Probe(enemy).onTrigger = removeBoth;
-    Steps(30);  // they keep overlapping for several steps
-    EXPECT_EQ(calls, 1);
-    if (destroy) {
+    Probe(bullet).onTrigger = handle;
+    Probe(enemy).onTrigger = handle;
+    Steps(30);  // they would keep overlapping for several steps
+    EXPECT_EQ(calls, tc.calls);
+    if (tc.action == OnContact::DeactivateBoth) {
+        EXPECT_FALSE(bullet->GetComponent<Rigidbody2D>()->IsSimulated());
+        EXPECT_FALSE(enemy->GetComponent<Rigidbody2D>()->IsSimulated());
+    } else {
         EXPECT_EQ(world.Find("Bullet"), nullptr);
         EXPECT_EQ(world.Find("Enemy"), nullptr);
-    } else {
-        EXPECT_FALSE(bullet->GetComponent<Rigidbody2D>()->IsSimulated());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PhysicsRemoval,
-                         ::testing::Values(RemovalCase{"Destroy", true},
-                                           RemovalCase{"Deactivate", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsRemoval,
+    ::testing::Values(RemovalCase{"EachRemovesItself", OnContact::RemoveSelf, 2},
+                      RemovalCase{"EachRemovesBoth", OnContact::RemoveBoth, 2},
+                      RemovalCase{"EachDeactivatesBoth", OnContact::DeactivateBoth, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A trigger that removes itself at its first contact still meets everything
+// it touched in that step, and every one of them meets it.
+TEST_F(Physics, TriggerRemovedAtItsFirstContactMeetsAllItTouchedInThatStep) {
+    GameObject* a = Box("A", {-0.3f, 0}, D, true);
+    GameObject* b = Box("B", {0.3f, 0}, D, true);
+    GameObject* shot = Box("Shot", {0, 0}, D, true);  // overlaps both from the start
+    std::vector<std::string> met;                     // by the shot, which is gone at the end
+    Probe(shot).onTrigger = [&](PhysProbe& self, Collider2D& other) {
+        met.push_back(other.gameObject->name);
+        world.Destroy(self.gameObject);
+    };
+    Steps(5);
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(met, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(std::count(Probe(a).others.begin(), Probe(a).others.end(), "Shot"), 1);
+    EXPECT_EQ(std::count(Probe(b).others.begin(), Probe(b).others.end(), "Shot"), 1);
+    EXPECT_EQ(world.Find("Shot"), nullptr);
+}
 
 TEST_F(Physics, SpawnedAndRemovedBodiesStayConsistent) {
     // Bullets spawned and removed every frame while contacts are pending.
@@ -445,6 +483,42 @@ TEST_F(Physics, SpawnedAndRemovedBodiesStayConsistent) {
     }
     Steps(10);
     EXPECT_EQ(static_cast<int>(Probe(target).others.size()), spawned);
+}
+
+// A box collider takes its object's scale, mirror and turn, on a body of its
+// own or on a rigid body: the outline is the box's four corners carried
+// through the transform, whichever way they wind.
+TEST_F(Physics, BoxOutlineFollowsScaleMirrorAndTurn) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        float degrees;
+        Vec2 inside, outside;
+    } cases[] = {
+        {"Plain", {1, 1, 1}, 0, {0.9f, 0.4f}, {1.6f, 0}},
+        {"MirroredX", {-1, 1, 1}, 0, {-1.4f, 0.4f}, {0.6f, 0}},
+        {"MirroredY", {1, -1, 1}, 0, {0.9f, -0.4f}, {0.9f, 0.6f}},
+        {"StretchedAndFlipped", {2, -0.5f, 1}, 0, {1.9f, -0.2f}, {0.5f, -0.3f}},
+        {"Turned", {1, 1, 1}, 90, {-0.4f, 0.9f}, {0.9f, 0.4f}},
+    };
+    for (bool dynamic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dynamic ? ", on a rigid body" : ", static"));
+            GameObject* o = world.CreateObject(c.name);
+            o->transform->localScale = c.scale;
+            o->transform->SetLocalEulerZ(c.degrees);
+            if (dynamic) o->AddComponent<Rigidbody2D>()->gravityScale = 0;
+            auto* box = o->AddComponent<BoxCollider2D>();
+            box->size = {2, 1};
+            box->offset = {0.5f, 0};  // scaled with the object: the box's centre moves
+            Steps(1);                 // the new size takes effect at the step
+            ASSERT_TRUE(box->IsSimulated());
+            EXPECT_TRUE(box->OverlapPoint(c.inside));
+            EXPECT_FALSE(box->OverlapPoint(c.outside));
+            world.Destroy(o);
+            Steps(1);
+        }
+    }
 }
 
 // ------------------------------------------------------------------ bad data
@@ -508,6 +582,211 @@ TEST_F(Physics, FixedColliderDataJoinsTheWorld) {
     Steps(1);
     EXPECT_TRUE(box->IsSimulated());
     EXPECT_TRUE(box->OverlapPoint({0.9f, 0.9f}));
+}
+
+// --------------------------------------------------------------- layer rules
+
+// An object holding a LayerCollisionRules with these pairs.
+LayerCollisionRules* Rules(World& world, const char* name, std::vector<LayerPair> pairs) {
+    auto* r = world.CreateObject(name)->AddComponent<LayerCollisionRules>();
+    r->ignore = std::move(pairs);
+    return r;
+}
+
+struct RuleCase {
+    const char* name;
+    int moverLayer, otherLayer;
+    std::vector<LayerPair> pairs;
+    int expected;  // trigger-enter calls on each side
+};
+class PhysicsRules : public Physics, public ::testing::WithParamInterface<RuleCase> {};
+
+// A trigger on one layer flies through a body on another while the world's
+// rules list the pair, in either order; other pairs meet as before.
+TEST_P(PhysicsRules, ListedPairsPassThroughEachOther) {
+    const RuleCase& tc = GetParam();
+    Rules(world, "Rules", tc.pairs);
+    GameObject* mover = Box("Mover", {-3, 0}, D, true, {10, 0});
+    GameObject* other = Box("Other", {0, 0}, std::nullopt, false);
+    mover->layer = tc.moverLayer;
+    other->layer = tc.otherLayer;
+    Steps(40);
+    EXPECT_EQ(Probe(mover).others.size(), static_cast<std::size_t>(tc.expected));
+    EXPECT_EQ(Probe(other).others.size(), static_cast<std::size_t>(tc.expected));
+    EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(tc.moverLayer, tc.otherLayer), tc.expected == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsRules,
+    ::testing::Values(RuleCase{"ALayerThatDoesNotMeetItself", 8, 8, {{8, 8}}, 0},
+                      RuleCase{"APairEitherWayRound", 9, 8, {{8, 9}}, 0},
+                      RuleCase{"AnotherOfSeveralPairs", 3, 12, {{8, 8}, {12, 3}}, 0},
+                      RuleCase{"AnUnlistedLayerStillMeets", 8, 0, {{8, 8}}, 1},
+                      RuleCase{"APairKeepsNeitherLayerFromItself", 9, 9, {{8, 9}}, 1},
+                      RuleCase{"NoPairs", 8, 8, {}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Solid bodies on layers kept apart do not collide either: the crate falls
+// through the ground.
+TEST_F(Physics, SolidsOnLayersKeptApartFallThrough) {
+    Rules(world, "Rules", {{4, 5}});
+    GameObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<BoxCollider2D>()->size = {20, 1};
+    ground->layer = 5;
+    GameObject* crate = world.CreateObject("Crate");
+    crate->layer = 4;
+    crate->transform->localPosition = {0, 2, 0};
+    crate->AddComponent<Rigidbody2D>();
+    crate->AddComponent<BoxCollider2D>();
+    Steps(60);
+    EXPECT_LT(crate->transform->Position().y, -2.0f);
+}
+
+// Rules hold while their component is enabled on an active object: they end
+// a contact that was going on, and once the component is disabled or removed
+// the pair meets again (a contact begins anew), unless another component
+// still lists it. What IgnoreLayerCollision set stays as it was.
+TEST_F(Physics, RulesLastAsLongAsTheirComponentAndTakeBackOnlyTheirOwn) {
+    Physics2D::IgnoreLayerCollision(8, 9);
+    GameObject* a = Box("A", {0, 0}, D, true);
+    GameObject* b = Box("B", {0.5f, 0}, std::nullopt, false);
+    a->layer = b->layer = 8;
+    auto calls = [&] { return Probe(a).others.size(); };
+    Steps(2);
+    ASSERT_EQ(calls(), 1u);  // they overlap from the start
+
+    LayerCollisionRules* first = Rules(world, "First", {{8, 8}, {8, 9}});
+    LayerCollisionRules* second = Rules(world, "Second", {{8, 8}});
+    Steps(2);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    world.Destroy(first->gameObject);
+    Steps(2);
+    EXPECT_EQ(calls(), 1u) << "the second still keeps layer 8 from itself";
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 9)) << "set in code, not by the rules";
+
+    second->gameObject->SetActive(false);
+    Steps(2);
+    EXPECT_EQ(calls(), 2u) << "the contact begins again";
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    second->gameObject->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(calls(), 2u);
+    second->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(calls(), 3u);
+    second->SetEnabled(true);
+    world.Destroy(second->gameObject);
+    Steps(3);  // removed at the end of the first frame; the contact begins in the third step
+    EXPECT_EQ(calls(), 4u);
+    EXPECT_EQ(Probe(b).others.size(), 4u);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 9));
+}
+
+// The list may change while the component lasts; the next step filters by it.
+TEST_F(Physics, RulesChangedOnTheFieldTakeEffectAtTheNextStep) {
+    LayerCollisionRules* rules = Rules(world, "Rules", {{8, 8}});
+    GameObject* a = Box("A", {0, 0}, D, true);
+    GameObject* b = Box("B", {0.5f, 0}, std::nullopt, false);
+    a->layer = b->layer = 8;
+    Steps(2);
+    EXPECT_TRUE(Probe(a).others.empty());
+    rules->ignore = {{8, 9}};
+    Steps(2);
+    EXPECT_EQ(Probe(a).others.size(), 1u);
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(9, 8));
+}
+
+// Pairs kept apart cost Box2D no contact at all: many triggers heaped on one
+// spot make none with each other (and n (n - 1) / 2 without the rule).
+TEST_F(Physics, PairsKeptApartMakeNoBox2DContacts) {
+    constexpr int kHeap = 40;
+    LayerCollisionRules* rules = Rules(world, "Rules", {{8, 8}});
+    for (int i = 0; i < kHeap; ++i)
+        Box("Star", {0.01f * static_cast<float>(i), 0}, D, true)->layer = 8;
+    b2World& box2d = world.GetSystem<PhysicsSystem2D>()->Box2DWorld();
+    Steps(2);
+    EXPECT_EQ(box2d.GetContactCount(), 0);
+    rules->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(box2d.GetContactCount(), kHeap * (kHeap - 1) / 2);
+}
+
+// A layer outside 0..31 in scene data is the field's error: the scene does
+// not load, and the one loaded before stays.
+TEST_F(Physics, RulesWithABadLayerInSceneDataDoNotLoad) {
+    struct Case {
+        const char* pairs;
+        const char* message;
+    } cases[] = {
+        {R"([{"layerA":8,"layerB":8},{"layerA":40,"layerB":8}])",
+         "test: Rules: LayerCollisionRules.ignore: [1]: layerA: integer 40 out of range (0 to 31)"},
+        {R"([{"layerA":8,"layerB":-1}])",
+         "test: Rules: LayerCollisionRules.ignore: [0]: layerB: integer -1 out of range (0 to 31)"},
+        {R"([{"layerA":8,"layerB":"8"}])",
+         "test: Rules: LayerCollisionRules.ignore: [0]: layerB: expected an integer"},
+        {R"([{"layerA":8,"layer":8}])",
+         "test: Rules: LayerCollisionRules.ignore: [0]: unknown field \"layer\""},
+        {R"([[8,8]])", "test: Rules: LayerCollisionRules.ignore: [0]: expected an object"},
+    };
+    ASSERT_TRUE(world.LoadSceneFromText("Good", R"({"objects":[{"name":"Good"}]})", "good"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        LogCapture log;
+        const std::string scene = std::string(R"({"objects":[{"name":"Rules","components":[)") +
+                                  R"({"type":"LayerCollisionRules","ignore":)" + c.pairs + "}]}]}";
+        EXPECT_FALSE(world.LoadSceneFromText("Bad", scene, "test"));
+        EXPECT_EQ(world.LastSceneError(), c.message);
+        EXPECT_TRUE(log.Contains(c.message, LogLevel::Error));
+        EXPECT_EQ(world.ActiveSceneName(), "Good");
+        EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    }
+}
+
+// Given in code, a pair with a layer outside 0..31 is left out with an error
+// naming it; the good pairs hold, and the bad ones touch no other layer.
+TEST_F(Physics, RulesLeaveOutAPairWithABadLayerGivenInCode) {
+    LogCapture log;
+    Rules(world, "Rules", {{32, 1}, {8, 8}, {-1, 0}});
+    Steps(1);
+    EXPECT_TRUE(log.Contains(
+        "LayerCollisionRules on \"Rules\": ignore[0]: layers must be in 0..31 (got 32, "
+        "1); the pair is left out",
+        LogLevel::Error));
+    EXPECT_TRUE(log.Contains(
+        "LayerCollisionRules on \"Rules\": ignore[2]: layers must be in 0..31 (got -1, "
+        "0); the pair is left out",
+        LogLevel::Error));
+    EXPECT_EQ(log.Count("the pair is left out"), 2);  // said once, not every step
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    for (int l = 0; l < Physics2D::kLayerCount; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(0, l), false);
+        EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(1, l), false);
+    }
+}
+
+// A scene's rules leave with it: the next scene's objects on the same layers
+// meet again.
+TEST_F(Physics, SceneLoadTakesTheRulesAwayWithTheScene) {
+    const std::string pair = R"({"name":"A","layer":8,"components":[
+        {"type":"Rigidbody2D","gravityScale":0},{"type":"BoxCollider2D","isTrigger":true}]},
+      {"name":"B","layer":8,"position":[0.5,0],"components":[{"type":"BoxCollider2D"}]})";
+    const std::string rules =
+        R"({"name":"Physics","components":[{"type":"LayerCollisionRules",
+            "ignore":[{"layerA":8,"layerB":8}]}]},)";
+    auto calls = [&](const char* scene, const std::string& objects) {
+        EXPECT_TRUE(world.LoadSceneFromText(scene, R"({"objects":[)" + objects + "]}", scene))
+            << world.LastSceneError();
+        world.Find("A")->AddComponent<PhysProbe>();
+        Steps(3);
+        return world.Find("A")->GetComponent<PhysProbe>()->others.size();
+    };
+    EXPECT_EQ(calls("WithRules", rules + pair), 0u);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
+    EXPECT_EQ(calls("Plain", pair), 1u);
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
 }
 
 }  // namespace

@@ -1,29 +1,26 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/identity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "support/game_fixture.h"
+#include "support/kill_trials.h"
 
 namespace fs = std::filesystem;
 
@@ -293,6 +290,93 @@ TEST_F(PrefsStoreTest, SetThatWouldOverflowTheFileIsRefused) {
     EXPECT_EQ(PrefsStore::GetString("user.dat"), "old");
 }
 
+// The keys of the file on disk, as it stands.
+nlohmann::ordered_json KeysOnDisk(const fs::path& dir) {
+    return nlohmann::ordered_json::parse(ReadFile(dir / "prefs.json"))["keys"];
+}
+
+// Sets inside a batch are read back at once but reach the file together,
+// when the outermost batch ends; a batch may also clear the store.
+TEST_F(PrefsStoreTest, ABatchReachesTheFileWholeWhenItEnds) {
+    PrefsStore::SetInt("stars", 100);
+    const auto before = KeysOnDisk(dir_);
+    {
+        PrefsStore::Batch purchase;
+        PrefsStore::SetInt("damage", 1);
+        PrefsStore::SetInt("stars", 70);
+        {
+            PrefsStore::Batch inner;
+            PrefsStore::SetString("shop_save", "{}");
+        }
+        EXPECT_EQ(PrefsStore::GetInt("stars"), 70);
+        EXPECT_EQ(PrefsStore::GetString("shop_save"), "{}");
+        EXPECT_EQ(KeysOnDisk(dir_), before) << "nothing is written before the batch ends";
+    }
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("damage"), 1);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 70);
+    EXPECT_EQ(PrefsStore::GetString("shop_save"), "{}");
+    {
+        PrefsStore::Batch reset;
+        PrefsStore::DeleteAll();
+        PrefsStore::SetInt("stars", 5);
+        EXPECT_EQ(KeysOnDisk(dir_).size(), 3u);
+    }
+    Reopen();
+    EXPECT_EQ(PrefsStore::Dump(),
+              nlohmann::ordered_json::parse(R"({"stars":{"type":"int","value":5}})"));
+    EXPECT_TRUE(FilesStartingWith(dir_, "prefs.json.tmp").empty());
+}
+
+// A batch that would make the file too large changes nothing at all: every
+// key it set or cleared is back as it was, and the error names them.
+TEST_F(PrefsStoreTest, ABatchThatWouldOverflowTheFileIsRefusedWhole) {
+    PrefsStore::SetInt("stars", 100);
+    PrefsStore::SetString("user.dat", "old");
+    LogCapture cap;
+    {
+        PrefsStore::Batch batch;
+        PrefsStore::SetInt("stars", 70);
+        PrefsStore::SetInt("damage", 1);
+        PrefsStore::DeleteAll();
+        PrefsStore::SetString("user.dat", std::string(PrefsStore::kMaxFileBytes, 'x'));
+    }
+    EXPECT_TRUE(cap.Contains(R"(refused to set "damage", "stars", "user.dat")", LogLevel::Error));
+    auto check = [] {
+        EXPECT_EQ(PrefsStore::GetInt("stars"), 100);
+        EXPECT_FALSE(PrefsStore::HasKey("damage"));
+        EXPECT_EQ(PrefsStore::GetString("user.dat"), "old");
+    };
+    check();
+    Reopen();
+    check();
+}
+
+// A damaged record's text is kept in a file of its own beside the store.
+TEST_F(PrefsStoreTest, KeepAsideWritesTheTextBesideTheStore) {
+    LogCapture cap;
+    const std::string text = "{\"coins\":2500,\"level\":\"seven\"}\xff";
+    const std::string first = PrefsStore::KeepAside("user.dat", text);
+    const std::string second = PrefsStore::KeepAside("user.dat", "second");
+    const std::string odd = PrefsStore::KeepAside("../a b/c", "odd");
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second) << "a second copy does not replace the first";
+    EXPECT_EQ(fs::path(first).parent_path(), dir_);
+    EXPECT_EQ(fs::path(odd).parent_path(), dir_) << "the key cannot lead out of the folder";
+    EXPECT_TRUE(fs::path(first).filename().string().starts_with("user.dat.corrupt-"));
+    EXPECT_TRUE(fs::path(odd).filename().string().starts_with(".._a_b_c.corrupt-"));
+    EXPECT_EQ(ReadFile(first), text);
+    EXPECT_EQ(ReadFile(second), "second");
+    EXPECT_TRUE(cap.Lines().empty()) << "the caller's warning says where";
+
+    // A folder that cannot take the file: an error, and no path.
+    const fs::path gone = dir_ / "gone";
+    PrefsStore::Open(gone.string());
+    fs::remove_all(gone);
+    EXPECT_EQ(PrefsStore::KeepAside("user.dat", text), "");
+    EXPECT_TRUE(cap.Contains("could not keep the damaged \"user.dat\"", LogLevel::Error));
+}
+
 TEST(PrefsStoreDefaults, DefaultDataDirFollowsXdgThenHome) {
     auto saved = [](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);
@@ -374,75 +458,62 @@ std::optional<std::uint32_t> CompletedSets() {
     return static_cast<std::uint32_t>(k);
 }
 
-// Runs in the child: continue from the stored state, report each completed
-// set on the pipe, until killed (or after two seconds, as a safety net).
-[[noreturn]] void RunWriter(const std::string& dir, int fd) {
-    PrefsStore::Open(dir);
-    std::optional<std::uint32_t> start = CompletedSets();
-    if (!start) ::_exit(3);
-    char ready = 'r';
-    if (::write(fd, &ready, 1) != 1) ::_exit(4);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (std::uint32_t n = *start + 1; std::chrono::steady_clock::now() < until; ++n) {
-        SetNumber(n);
-        if (::write(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(5);
-    }
-    ::_exit(0);
+// Kills a writer child again and again. Each child opens the store, takes
+// up from the state it finds (`state()`: the number of changes it shows,
+// none for a state the writer never makes) and makes change after change
+// (`change(n)` makes number n). After each kill the state must be one the
+// writer made, hold every change the child reported and at most one more.
+void KillTheWriterAgainAndAgain(const fs::path& dir, std::uint32_t seed,
+                                const std::function<std::optional<std::uint32_t>()>& state,
+                                const std::function<void(std::uint32_t)>& change) {
+    testsupport::KillTrials trials(100, seed);
+    std::uint32_t known = 0;  // changes seen after the last trial
+    trials.Run(
+        nullptr,
+        [&](const testsupport::KillTrials::Report& done) {
+            PrefsStore::Open(dir.string());
+            std::optional<std::uint32_t> start = state();
+            if (!start) ::_exit(3);
+            for (std::uint32_t n = *start + 1;; ++n) {
+                change(n);
+                done(n);
+            }
+        },
+        [&](std::uint32_t acked) {
+            acked = std::max(acked, known);
+            PrefsStore::Open(dir.string());
+            std::optional<std::uint32_t> now = state();
+            ASSERT_TRUE(now.has_value()) << "torn state: " << PrefsStore::Dump().dump();
+            EXPECT_GE(*now, acked);
+            EXPECT_LE(*now, acked + 1);
+            known = *now;
+        });
+    EXPECT_GT(known, 0u) << "the writer never completed a change";
 }
 
 TEST_F(PrefsStoreTest, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
-    std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayMicros(200, 3000);
-    std::uint32_t known = 0;  // completed sets seen after the last trial
-    for (int trial = 0; trial < 100; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            try {
-                RunWriter(dir_.string(), fds[1]);
-            } catch (...) {
-            }
-            ::_exit(6);
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        ssize_t got = ::read(fds[0], &ready, 1);
-        // Every other trial lets the writer finish one set first, so that
-        // sets complete however slow the machine is (under an emulator these
-        // delays end before the first set does); the others kill it early.
-        std::string acks(trial % 2 ? sizeof(std::uint32_t) : 0, '\0');
-        if (got == 1 && !acks.empty() &&
-            ::read(fds[0], acks.data(), acks.size()) != static_cast<ssize_t>(acks.size()))
-            acks.clear();
-        if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_EQ(got, 1) << "the writer did not start, status " << status;
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            << "the writer failed with " << WEXITSTATUS(status);
+    KillTheWriterAgainAndAgain(dir_, 20240611, CompletedSets, SetNumber);
+}
 
-        // The last set the writer reported as done.
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) acks.append(buf, n);
-        ::close(fds[0]);
-        std::uint32_t acked = known;
-        if (acks.size() >= 4)
-            std::memcpy(&acked, acks.data() + (acks.size() / 4 - 1) * 4, sizeof acked);
-
-        PrefsStore::Open(dir_.string());
-        std::optional<std::uint32_t> now = CompletedSets();
-        ASSERT_TRUE(now.has_value()) << "torn state: " << PrefsStore::Dump().dump();
-        // Every reported set is on disk; at most one more may have landed.
-        EXPECT_GE(*now, acked);
-        EXPECT_LE(*now, acked + 1);
-        known = *now;
-    }
-    EXPECT_GT(known, 0u) << "the writer never completed a set";
+// A batch of three sets reaches the file whole: a kill leaves all three keys
+// at the batch's values or all at the ones before it.
+TEST_F(PrefsStoreTest, KilledBatchLeavesAllItsKeysOldOrAllNew) {
+    auto state = []() -> std::optional<std::uint32_t> {
+        if (!PrefsStore::HasKey("a"))
+            return PrefsStore::Dump().empty() ? std::optional<std::uint32_t>(0) : std::nullopt;
+        const std::int32_t a = PrefsStore::GetInt("a", -1);
+        const float f = PrefsStore::GetFloat("f", -1);
+        const std::string s = PrefsStore::GetString("s");
+        if (a <= 0 || f != static_cast<float>(a) || s != "value-" + std::to_string(a))
+            return std::nullopt;
+        return static_cast<std::uint32_t>(a);
+    };
+    KillTheWriterAgainAndAgain(dir_, 20240612, state, [](std::uint32_t n) {
+        PrefsStore::Batch batch;
+        PrefsStore::SetInt("a", static_cast<std::int32_t>(n));
+        PrefsStore::SetFloat("f", static_cast<float>(n));
+        PrefsStore::SetString("s", "value-" + std::to_string(n));
+    });
 }
 
 }  // namespace

@@ -109,6 +109,23 @@ TEST_F(RenderScreenshot, ProgramFailsClearlyOnBadRequests) {
     EXPECT_FALSE(fs::exists(out / "a.png"));
 }
 
+// Under automation the game view is the one --size asks for: the pointer
+// positions and the screenshots use it.
+TEST_F(RenderScreenshot, AutomationUsesTheSizeAskedFor) {
+    const fs::path file = out / "sized.png";
+    rendertest::WriteFile(out / "requests.jsonl",
+                          Json{{"cmd", "screenshot"}, {"file", file.string()}}.dump() + "\n");
+    ASSERT_EQ(Run("--automation --scene rt_shot --size 320x180 <'" +
+                  (out / "requests.jsonl").string() + "'"),
+              0)
+        << Log();
+    SDL_Surface* img = IMG_Load(file.c_str());
+    ASSERT_NE(img, nullptr) << Log();
+    EXPECT_EQ(img->w, 320);
+    EXPECT_EQ(img->h, 180);
+    SDL_FreeSurface(img);
+}
+
 TEST_F(RenderScreenshot, AutomationCommandRendersTheCurrentWorld) {
     ASSERT_TRUE(world.LoadSceneFromText("rt_shot", kShotScene, "test"));
     const fs::path file = out / "auto.png";

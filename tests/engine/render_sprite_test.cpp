@@ -179,6 +179,41 @@ TEST_F(RenderSprite, SizeOverrideAndParentScale) {
     EXPECT_TRUE(Near(At({1.7f, -3, 0}), 0, 0, 0));
 }
 
+// A repeated sprite: copies every repeatX units along its own x axis (its
+// scale and rotation applied) wherever the view reaches, and no more than
+// kMaxRepeats of them however short the step.
+TEST_F(RenderSprite, RepeatsReachTheViewsEdgesAlongTheSpritesOwnAxis) {
+    MakeCamera();  // the view spans x -8.9 to 8.9, y -5 to 5
+    SpriteRenderer* row = MakeSprite("Row", "rt_square", {0, 4, 0}, {1, 1, 1}, {1, 0, 0, 1});
+    row->repeatX = 3;
+    GameObject* parent = world.CreateObject("Turned");
+    parent->transform->localPosition = {0, -2, 0};
+    parent->transform->SetLocalEulerZ(90);
+    parent->transform->localScale = {2, 1, 1};
+    SpriteRenderer* column = MakeSprite("Column", "rt_square", {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 1});
+    column->transform->SetParent(parent->transform, false);
+    column->repeatX = 2;  // 4 units apart in the world: its parent doubles its x
+    SpriteRenderer* packed =
+        MakeSprite("Packed", "rt_square", {-6, -4, 0}, {1, 1, 1}, {0, 1, 0, 1});
+    packed->repeatX = 1e-4f;
+    offscreen.Render(world);
+    for (float x : {-6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 8.7f, -8.7f})
+        EXPECT_TRUE(Near(At({x, 4, 0}), 255, 0, 0)) << "a copy of the row at x " << x;
+    for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
+        EXPECT_TRUE(Near(At({x, 4, 0}), 0, 0, 0)) << "between the row's copies at x " << x;
+    // The column repeats up and down (its x axis turned to the world's y), 2 units
+    // high and 4 apart.
+    for (float y : {-2.0f, 2.6f})
+        EXPECT_TRUE(Near(At({0, y, 0}), 0, 0, 255)) << "a copy of the column at y " << y;
+    for (float y : {0.0f, -4.0f})
+        EXPECT_TRUE(Near(At({0, y, 0}), 0, 0, 0)) << "between the column's copies at y " << y;
+    EXPECT_TRUE(Near(At({4, -2, 0}), 0, 0, 0)) << "nothing beside the column";
+    // A step of a ten-thousandth of a unit: kMaxRepeats copies reach 0.0128 units either way.
+    EXPECT_TRUE(Near(At({-6, -4, 0}), 0, 255, 0));
+    EXPECT_TRUE(Near(At({-6.8f, -4, 0}), 0, 0, 0));
+    EXPECT_TRUE(Near(At({-5.2f, -4, 0}), 0, 0, 0));
+}
+
 // Two draw layers that paint overlapping bands when a test turns them on.
 bool g_layersOn = false;
 struct BandLayer : EngineSystem, DrawLayer {

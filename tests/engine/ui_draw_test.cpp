@@ -1,5 +1,6 @@
 // Drawing of canvases: order, group opacity, image fill, text size and
 // scroll-view clipping, recorded on a painter that keeps the calls.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,12 @@ public:
     void DrawText(const std::string& s, RectF dst, float px, Color color, TextAlign) override {
         calls.push_back({"text", dst, color, px, s});
     }
+    // Half the pixel size per byte, measured at the whole size the painter draws.
     [[nodiscard]] float MeasureText(const std::string& s, float px) override {
-        return static_cast<float>(s.size()) * px * 0.5f;
+        ++measures;
+        return static_cast<float>(s.size()) * std::round(px) * 0.5f;
     }
+    int measures = 0;
     void SetClip(RectF dst) override { calls.push_back({"clip", dst, {}, 0, {}}); }
     void ClearClip() override { calls.push_back({"unclip", {}, {}, 0, {}}); }
 };
@@ -139,4 +143,105 @@ TEST_F(DrawTest, ButtonsLookPressedWhileHeldAndDimmedWhenDisabled) {
     EXPECT_FLOAT_EQ(normal, 1);
     EXPECT_LT(held, normal);
     EXPECT_LT(disabled.a, 1);
+}
+
+TEST_F(DrawTest, BestFitShrinksAWideTextToItsBoxDownToItsSmallestSize) {
+    // At 1920x1080 (1.5 view pixels per reference pixel) a 200-wide box is
+    // 300 pixels; the painter's stand-in measures half the size per byte.
+    struct Case {
+        const char* what;
+        bool bestFit;
+        const char* text;
+        float minFontSize;
+        float px;  // drawn at
+        bool cut;  // clipped to the box
+    };
+    const Case cases[] = {
+        {"fits: drawn as without best fit", true, "12345678", 12, 45, false},
+        {"too wide without best fit: runs over", false, "1234567890123456", 12, 45, false},
+        // 16 bytes: 300 / 8 = 37.5, the largest whole size at most that is 37.
+        {"too wide: the largest whole size that fits", true, "1234567890123456", 12, 37, false},
+        {"exactly as wide at a whole size", true, "123456789012345678901234", 12, 25, false},
+        // 60 bytes fit at 10 px; the smallest allowed is 12 x 1.5 = 18.
+        {"too wide at the smallest size: cut", true,
+         "123456789012345678901234567890123456789012345678901234567890", 12, 18, true},
+        {"a smallest size above the size: cut", true, "1234567890123456", 40, 45, true},
+    };
+    Screen::SetSize(1920, 1080);
+    painter.w = 1920;
+    painter.h = 1080;
+    GameObject* c = MakeCanvas();
+    auto* label = MakeRect("Label", c, {0, 0}, {200, 40})->gameObject->AddComponent<Text>();
+    label->fontSize = 30;
+    for (const Case& k : cases) {
+        label->bestFit = k.bestFit;
+        label->text = k.text;
+        label->minFontSize = k.minFontSize;
+        Draw();
+        std::vector<std::string> what;
+        for (const auto& call : painter.calls) what.push_back(call.what);
+        const std::vector<std::string> expected =
+            k.cut ? std::vector<std::string>{"clip", "text", "unclip"}
+                  : std::vector<std::string>{"text"};
+        EXPECT_EQ(what, expected) << k.what;
+        for (const auto& call : painter.calls) {
+            if (call.what == "text") {
+                EXPECT_FLOAT_EQ(call.amount, k.px) << k.what;
+            } else if (call.what == "clip") {
+                EXPECT_FLOAT_EQ(call.dst.x, 960 - 150) << k.what;
+                EXPECT_FLOAT_EQ(call.dst.w, 300) << k.what;
+            }
+        }
+        EXPECT_FLOAT_EQ(label->LastFit().pixelSize, k.px) << k.what;
+        EXPECT_EQ(label->LastFit().cut, k.cut) << k.what;
+    }
+}
+
+TEST_F(DrawTest, BestFitMeasuresOnlyWhenTheTextOrItsBoxChanges) {
+    GameObject* c = MakeCanvas();
+    RectTransform* rt = MakeRect("Label", c, {0, 0}, {200, 40});
+    auto* label = rt->gameObject->AddComponent<Text>();
+    label->fontSize = 30;
+    label->bestFit = true;
+    label->text = "1234567890123456";
+    Draw();
+    const int first = painter.measures;
+    EXPECT_GT(first, 0);
+    for (int i = 0; i < 5; ++i) Draw();
+    EXPECT_EQ(painter.measures, first) << "the same text in the same box is not measured again";
+    EXPECT_FLOAT_EQ(painter.calls.at(0).amount, 25);
+    label->text = "12345678901234567890";
+    Draw();
+    EXPECT_GT(painter.measures, first) << "a new text is measured";
+    EXPECT_FLOAT_EQ(painter.calls.at(0).amount, 20);
+    const int second = painter.measures;
+    rt->sizeDelta = {400, 40};
+    Draw();
+    EXPECT_GT(painter.measures, second) << "a wider box is measured";
+    EXPECT_FLOAT_EQ(painter.calls.at(0).amount, 30);
+}
+
+TEST_F(DrawTest, ASliderFillsItsFillRectOrCutsItsFilledImage) {
+    GameObject* c = MakeCanvas();
+    RectTransform* bar = MakeRect("Bar", c, {0, 0}, {200, 20});
+    auto* slider = bar->gameObject->AddComponent<Slider>();
+    RectTransform* fill = MakeRect("Fill", bar->gameObject, {0, 0}, {0, 0});
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    auto* art = fill->gameObject->AddComponent<Image>();
+    slider->fillRect = fill;
+    slider->SetValue(0.25f);
+    Draw();
+    ASSERT_EQ(painter.calls.size(), 1u);
+    EXPECT_EQ(painter.calls[0].what, "rect");
+    EXPECT_FLOAT_EQ(painter.calls[0].dst.w, 50) << "the fill's rectangle is a quarter of the bar";
+    // A filled image: the rectangle spans the bar, and the image draws its left quarter.
+    fill->anchorMax = {1, 1};
+    art->filled = true;
+    slider->SetValue(0.5f);
+    Draw();
+    ASSERT_EQ(painter.calls.size(), 1u);
+    EXPECT_FLOAT_EQ(art->fillAmount, 0.5f);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
+    EXPECT_FLOAT_EQ(painter.calls[0].dst.w, 100);
 }

@@ -1,18 +1,32 @@
-// Anchored rectangles on a canvas at two game-view sizes.
+// Anchored rectangles on a canvas at several game-view sizes.
 #include "ui_test_util.h"
 
-TEST_F(UiTest, CanvasScaleFactorMatchesViewHeight) {
+// The 1280 x 720 reference always fits whole: a view wider than 16:9 widens
+// the canvas, a narrower one (a tablet's 4:3 or 16:10) makes it taller.
+TEST_F(UiTest, CanvasScaleFitsTheReferenceInTheView) {
+    struct Case {
+        int w, h;
+        float scale;
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {1280, 720, 1.0f, {1280, 720}},         {1920, 1080, 1.5f, {1280, 720}},
+        {2560, 1080, 1.5f, {2560 / 1.5f, 720}}, {2400, 1080, 1.5f, {1600, 720}},
+        {1600, 1200, 1.25f, {1280, 960}},       {2560, 1600, 2.0f, {1280, 800}},
+        {1024, 768, 0.8f, {1280, 960}},
+    };
     GameObject* c = MakeCanvas();
-    EXPECT_FLOAT_EQ(c->GetComponent<Canvas>()->ScaleFactor(), 1.0f);
-    Screen::SetSize(1920, 1080);
-    EXPECT_FLOAT_EQ(c->GetComponent<Canvas>()->ScaleFactor(), 1.5f);
-    Screen::SetSize(2560, 1080);  // wider than 16:9: the canvas gets wider, not taller
-    Vec2 size = c->GetComponent<Canvas>()->Size();
-    EXPECT_NEAR(size.x, 2560.0f / 1.5f, 1e-3f);
-    EXPECT_NEAR(size.y, 720.0f, 1e-3f);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        Screen::SetSize(k.w, k.h);
+        EXPECT_FLOAT_EQ(c->GetComponent<Canvas>()->ScaleFactor(), k.scale);
+        const Vec2 size = c->GetComponent<Canvas>()->Size();
+        EXPECT_NEAR(size.x, k.size.x, 1e-2f);
+        EXPECT_NEAR(size.y, k.size.y, 1e-2f);
+    }
 }
 
-TEST_F(UiTest, AnchoredRectanglesAtTwoViewSizes) {
+TEST_F(UiTest, AnchoredRectanglesAtEachViewSize) {
     struct Case {
         int w, h;
         Rect bottomLeft, topRight, stretched;
@@ -20,6 +34,7 @@ TEST_F(UiTest, AnchoredRectanglesAtTwoViewSizes) {
     const Case cases[] = {
         {1280, 720, {100, 50, 200, 100}, {1160, 600, 100, 100}, {20, 20, 1240, 680}},
         {1920, 1080, {150, 75, 300, 150}, {1740, 900, 150, 150}, {30, 30, 1860, 1020}},
+        {1600, 1200, {125, 62.5f, 250, 125}, {1450, 1050, 125, 125}, {25, 25, 1550, 1150}},
         {2560, 1080, {150, 75, 300, 150}, {2380, 900, 150, 150}, {30, 30, 2500, 1020}},
     };
     GameObject* c = MakeCanvas();

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/app.h"
@@ -36,6 +38,21 @@ inline void Init() {
         return true;
     }();
     (void)done;
+}
+
+// After Init, a scratch folder of the target's own, the same for every input.
+inline const std::filesystem::path& Folder() {
+    static const std::filesystem::path dir = [] {
+        Init();
+        return ScratchDir();
+    }();
+    return dir;
+}
+
+// The whole content of a file.
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A rule every input must keep; a broken one ends the run as a crash.

@@ -13,25 +13,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path& Dir() {
-    static const fs::path dir = [] {
-        fuzz::Init();
-        return fuzz::ScratchDir();
-    }();
-    return dir;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The keys of a dump in a comparable form (values as the store writes them).
 nlohmann::json Keys() { return nlohmann::json::parse(PrefsStore::Dump().dump()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& dir = Dir();
+    const fs::path& dir = fuzz::Folder();
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(dir / "prefs.json", std::ios::binary) << bytes;
@@ -43,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& e : fs::directory_iterator(dir)) {
             if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) != 0) continue;
             ++aside;
-            fuzz::Require(ReadAll(e.path()) == bytes, "a refused file is kept aside byte for byte");
+            fuzz::Require(fuzz::ReadAll(e.path()) == bytes,
+                          "a refused file is kept aside byte for byte");
         }
         fuzz::Require(aside == 1, "a refused file is kept aside once");
         fuzz::Require(Keys().empty(), "a refused file gives empty preferences");

@@ -3,6 +3,10 @@
 // comes first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "../support/combat.h"
 #include "match/star.h"
 #include "platform/audio.h"
@@ -101,6 +105,38 @@ TEST_F(StarTest, TheTankCollectsAFallingStar) {
     Seconds(1);
     EXPECT_GE(Gc()->star, 2);
     EXPECT_EQ(Count<Star>(), 0);
+}
+
+// What each star heard, by the other collider's tag.
+class HeardTags : public Component {
+public:
+    std::vector<std::string> tags;
+    void OnTriggerEnter2D(Collider2D& other) override { tags.push_back(other.gameObject->tag); }
+};
+
+// Stars heaped on one spot on the tank, as a shower drops them: each is
+// collected (2 for every contact with one of the tank's colliders that
+// begins), and none hears another star.
+TEST_F(StarTest, StarsHeapedOnTheTankAreCollectedAndDoNotHearEachOther) {
+    constexpr int kHeap = 30;
+    const Vec3 body = world.Find("Player/Tank-Body")->transform->Position();
+    std::vector<Ref<HeardTags>> heard;
+    for (int i = 0; i < kHeap; ++i)
+        heard.emplace_back(StillStar(body)->gameObject->AddComponent<HeardTags>());
+    Frames(2);
+    int pickups = 0;
+    for (const Ref<HeardTags>& h : heard) {
+        ASSERT_TRUE(h) << "not removed before 0.1 s";
+        const auto players = std::count(h->tags.begin(), h->tags.end(), "Player");
+        EXPECT_GE(players, 1) << "every star touches the tank";
+        EXPECT_EQ(players, static_cast<long>(h->tags.size()))
+            << "a star heard " << h->tags.size() - players << " contacts that were not the tank's";
+        pickups += static_cast<int>(players);
+    }
+    EXPECT_EQ(Gc()->star, 2 * pickups);
+    EXPECT_EQ(StarPlays(), pickups);
+    Seconds(0.2f);
+    EXPECT_EQ(Count<Star>(), 0) << "all collected";
 }
 
 }  // namespace

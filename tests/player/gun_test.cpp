@@ -48,19 +48,25 @@ float AngleBetween(Quat a, Quat b) {
 }
 
 // Level 0 fires the middle barrel; level 1 the two side barrels, each
-// turned 7 degrees off its scene rotation (14 apart); level 2 and above all
-// three, the side barrels at their scene rotation.
+// turned 7 degrees off its scene rotation (14 apart); level 2, the line's
+// top, all three, the side barrels at their scene rotation. A stored level
+// above the top counts as the top, one below 0 as 0.
 TEST_F(GunTest, VolleysByGunsLevel) {
     struct Case {
         int guns;
+        int read;  // the level as it counts
         std::vector<int> muzzles;
         float splay;  // of muzzles 1 and 2 off their scene rotation
-    } cases[] = {{0, {0}, 0}, {1, {1, 2}, 7}, {2, {0, 1, 2}, 0}, {5, {0, 1, 2}, 0}};
+    } cases[] = {{0, 0, {0}, 0},
+                 {1, 1, {1, 2}, 7},
+                 {2, 2, {0, 1, 2}, 0},
+                 {5, 2, {0, 1, 2}, 0},
+                 {-1, 0, {0}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guns);
         LoadLevel({{"guns", c.guns}}, true);
         Frames(1);  // the level is read before the first frame, whose volley comes at once
-        EXPECT_EQ(Gun()->guns, c.guns);
+        EXPECT_EQ(Gun()->guns, c.read);
         EXPECT_NEAR(Muzzle(1)->LocalEulerZ(), -c.splay, 1e-3);
         EXPECT_NEAR(Muzzle(2)->LocalEulerZ(), c.splay, 1e-3);
         auto bullets = Bullets();
@@ -175,16 +181,23 @@ TEST_F(GunTest, NoVolleysWhileTheTankIsDestroyed) {
     EXPECT_NE(Gun()->nextFire, next);
 }
 
-// Damage = base 1 + the "damage" level; the look is sprites[damage] where
-// the list reaches, else the template's own sprite. A hit takes the damage
-// off the enemy.
+// Damage = base 1 + the "damage" level, read within its line (0 to 9: below
+// counts as 0, above as 9); the look is sprites[damage] where the list
+// reaches, else the template's own sprite. A hit takes the damage off the
+// enemy.
 TEST_F(GunTest, BulletDamageAndLook) {
     struct Case {
         int level;
         int damage;
         const char* look;
-    } cases[] = {{0, 1, "bullet_1"},   {2, 3, "bullet_3"},  {9, 10, "bullet_10"},
-                 {10, 11, "bullet_1"}, {-1, 0, "bullet_1"}, {-5, -4, "bullet_1"}};
+    } cases[] = {{0, 1, "bullet_1"},
+                 {2, 3, "bullet_3"},
+                 {9, 10, "bullet_10"},
+                 {10, 10, "bullet_10"},
+                 {-1, 1, "bullet_1"},
+                 {-5, 1, "bullet_1"},
+                 {2147483647, 10, "bullet_10"},
+                 {-2147483647 - 1, 1, "bullet_1"}};
     LoadLevel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -233,6 +246,31 @@ TEST_F(GunTest, BulletAndFlashLifetimes) {
     EXPECT_TRUE(blinks[0] && blinks[1]);
     Seconds(0.1f);
     EXPECT_FALSE(blinks[0] || blinks[1]);
+}
+
+// A player's bullet and an enemy projectile that meet both burst in the
+// same step: the bomb, the boss's shell and its rocket each into its own
+// burst, the bullet into its hit flash. Neither flies on.
+TEST_F(GunTest, BulletAndEnemyProjectileBurstEachOther) {
+    struct Case {
+        const char* shot;
+        const char* burst;
+    } cases[] = {{"Bomb", "BombBlink"}, {"BossBullet", "BossBlink"}, {"BossRocket", "BombBlink"}};
+    LoadLevel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const int bursts = Named(c.burst), flashes = Named("HitBlink");
+        Ref<GameObject> shot(Spawn(c.shot, {0, 30, 0}));
+        Ref<BulletController> bullet(StillBullet({0, 30, 0}));
+        Frames(3);
+        EXPECT_FALSE(shot);
+        EXPECT_FALSE(bullet);
+        EXPECT_EQ(Named(c.burst) - bursts, 1);
+        EXPECT_EQ(Named("HitBlink") - flashes, 1);
+        if (shot) world.Destroy(shot.get());
+        if (bullet) world.Destroy(bullet->gameObject);
+        Seconds(0.7f);  // the bursts gone
+    }
 }
 
 }  // namespace

@@ -133,20 +133,31 @@ TEST_F(RocketTest, ShotTagRules) {
     }
 }
 
-// Damage = base 3 + "missiles"; the child "rocket" shows sprites[damage]
-// where the list reaches (up to 12), else keeps the template's look.
+// Damage = base 3 + "missiles", the level read within its line (0 to 7: a
+// stored level below counts as 0, above as 7); the child "rocket" shows
+// sprites[damage] where the list reaches (up to 12), else keeps the
+// template's look.
 TEST_F(RocketTest, DamageAndLookByMissilesLevel) {
     struct Case {
         int level;
+        int base;
         int damage;
         const char* look;
-    } cases[] = {
-        {0, 3, "rocket_3"}, {2, 5, "rocket_5"}, {9, 12, "rocket_12"}, {10, 13, "rocket_3"}};
+    } cases[] = {{0, 3, 3, "rocket_3"},
+                 {2, 3, 5, "rocket_5"},
+                 {7, 3, 10, "rocket_10"},
+                 {9, 3, 10, "rocket_10"},
+                 {2147483647, 3, 10, "rocket_10"},
+                 {-1, 3, 3, "rocket_3"},
+                 {-2147483647 - 1, 3, 3, "rocket_3"},
+                 {7, 5, 12, "rocket_12"},
+                 {7, 6, 13, "rocket_3"}};
     FarTarget();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << c.level << ", base " << c.base);
         PrefsStore::SetInt("missiles", c.level);
         PlayerRocket* r = Rocket({0, 20, 0});
+        r->damage = c.base;
         Frames(1);
         EXPECT_EQ(r->damage, c.damage);
         EXPECT_EQ(

@@ -11,6 +11,7 @@
 #include "progression/game_manager.h"
 #include "progression/garage.h"
 #include "progression/upgrade_button.h"
+#include "support/desktop_ads.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -151,16 +152,67 @@ TEST_F(GarageTest, TheRewardGrowsWithTheUnlockedLevel) {
     struct Case {
         int level;  // -999: absent
         int reward;
-    } cases[] = {{-999, 100}, {1, 100}, {7, 700}};
+        int stars = 5;
+        int total = 5 + reward;  // after one video
+    } cases[] = {{-999, 100},
+                 {1, 100},
+                 {7, 700},
+                 // A stored level below 1 counts as 1; stars below 0 as 0.
+                 {0, 100},
+                 {-3, 100},
+                 {-2147483647 - 1, 100},
+                 {2, 200, -50, 200},
+                 // Sums that would pass the int32 limit stay at it.
+                 {30000000, 2147483647, 5, 2147483647},
+                 {3, 300, 2147483600, 2147483647}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", stars " << c.stars);
         PrefsStore::DeleteAll();
         if (c.level != -999) PrefsStore::SetInt("level", c.level);
-        Enter({{"stars", 5}});
+        Enter({{"stars", c.stars}});
         EXPECT_EQ(LabelAt("Garage/Canvas/RewardButton/Text"), "+ " + std::to_string(c.reward));
         ASSERT_TRUE(Click("Garage/Canvas/RewardButton"));
-        EXPECT_EQ(Saved("stars"), 5 + c.reward);
-        EXPECT_EQ(StarsLabel(), "星星 " + std::to_string(5 + c.reward));
+        EXPECT_EQ(Saved("stars"), c.total);
+        EXPECT_EQ(StarsLabel(), "星星 " + std::to_string(c.total));
+    }
+}
+
+// A stored level outside its line counts within it everywhere: below 0 as 0,
+// above the top as the top. The label shows the price the press takes, the
+// slider the level the purchase starts from.
+TEST_F(GarageTest, StoredLevelsOutsideTheLineCountWithinIt) {
+    constexpr int kIntMin = -2147483647 - 1, kIntMax = 2147483647;
+    struct Case {
+        int line;
+        const char* key;
+        int stored;
+        std::string priceBefore;
+        float sliderBefore;
+        std::optional<std::string> message;  // of the press
+        int savedAfter, starsAfter;          // from 1000 stars
+    } cases[] = {
+        {1, "hp", -1, "20", 0, std::nullopt, 1, 980},
+        {0, "damage", -3, "30", 0, std::nullopt, 1, 970},
+        {4, "missiles", kIntMin, "80", 0, std::nullopt, 1, 920},
+        {1, "hp", 1000000000, "600", 9, kMax, 1000000000, 1000},
+        {3, "guns", kIntMax, "400", 2, kMax, kIntMax, 1000},
+        {2, "laser", 6, "380", 5, kMax, 6, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
+        PrefsStore::DeleteAll();
+        PrefsStore::SetInt(c.key, c.stored);
+        Enter({{"stars", 1000}});
+        EXPECT_EQ(Price(c.line), c.priceBefore);
+        EXPECT_FLOAT_EQ(SliderValue(c.line), c.sliderBefore);
+        ASSERT_TRUE(Buy(c.line));
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_EQ(Saved(c.key), c.savedAfter);
+        EXPECT_EQ(Saved("stars"), c.starsAfter);
+        if (!c.message) {
+            EXPECT_EQ(1000 - c.starsAfter, std::stoi(c.priceBefore))
+                << "the label's price is taken";
+        }
     }
 }
 
@@ -186,6 +238,7 @@ TEST_F(GarageTest, TwoRewardsThenAPurchaseThatWasRefused) {
 
 // With live ads the stars come only when the host reports the video watched.
 TEST_F(GarageTest, ALiveRewardWaitsForTheHost) {
+    testsupport::DesktopAdsScope liveAds(DesktopHost::Ads::Live);
     Enter({{"stars", 10}}, true);
     ASSERT_TRUE(Click("Garage/Canvas/RewardButton"));
     Frames(1);
@@ -195,6 +248,44 @@ TEST_F(GarageTest, ALiveRewardWaitsForTheHost) {
     Frames(1);
     EXPECT_EQ(Saved("stars"), 110);
     EXPECT_EQ(StarsLabel(), "星星 110");
+}
+
+// On a desktop the host shows no ads unless asked to: the video counts as
+// watched at once, and a short toast says so.
+TEST_F(GarageTest, AQuietDesktopRewardsAtOnceAndSaysSo) {
+    testsupport::DesktopAdsScope desktop(DesktopHost::Settings{}.ads);
+    Enter({{"stars", 10}}, true);
+    ASSERT_TRUE(Click("Garage/Canvas/RewardButton"));
+    Frames(2);
+    EXPECT_EQ(Saved("stars"), 110);
+    EXPECT_EQ(StarsLabel(), "星星 110");
+    EXPECT_FALSE(DesktopHost::Shared()->Modal()) << "no video on screen";
+    EXPECT_EQ(DesktopHost::Shared()->CurrentToast(), DesktopHost::kQuietRewardToast);
+}
+
+// The shipped tables end at the lines' tops, which the levels read their
+// upgrades within; a table that sells more says so, and sells up to the
+// line's top only, so that no star buys a level the game would not use.
+TEST_F(GarageTest, ATableLongerThanItsLineSellsUpToTheLineOnly) {
+    Enter({{"stars", 0}});
+    EXPECT_FALSE(log.Contains("are not sold"));
+    PrefsStore::SetInt("stars", 5000);
+    PrefsStore::SetInt("guns", 2);
+    LoadText(R"({"objects":[
+      {"name":"GameManager","components":[{"type":"GameManager","gunsPrice":[0,10,20,30,40]}]},
+      {"name":"Canvas","components":[{"type":"Canvas"},{"type":"RectTransform"}],"children":[
+        {"name":"Guns","components":[{"type":"RectTransform"},{"type":"Image"},{"type":"Button"},
+          {"type":"UpgradeButton","intType":3}],
+         "children":[{"name":"Text","components":[{"type":"RectTransform"},{"type":"Text"}]}]}]}]})");
+    Frames(1);
+    EXPECT_TRUE(
+        log.Contains("the price table gunsPrice goes up to level 4, but the line's highest "
+                     "level is 2; the levels above it are not sold",
+                     LogLevel::Error));
+    EXPECT_EQ(LabelAt("Canvas/Guns/Text"), "20");
+    ASSERT_TRUE(Click("Canvas/Guns"));
+    EXPECT_EQ(PrefsStore::GetInt("guns"), 2);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 5000);
 }
 
 // A line whose table has no entries says so and cannot be bought; the other

@@ -3,10 +3,13 @@
 // kept across visits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
+#include "engine/render/offscreen.h"
 #include "platform/assets.h"
 #include "progression/level_manager.h"
 #include "support/game_fixture.h"
@@ -42,15 +45,19 @@ TEST_F(LevelSelectTest, OneButtonPerLevelScene) {
 
 // Which buttons work for the saved level, and when the hint shows.
 TEST_F(LevelSelectTest, UnlockedButtonsAndTheHint) {
+    constexpr int kAbsent = 12345;  // first start
+    // A stored level below 1 counts as 1: level 1 always works.
     struct Case {
-        int saved;  // 0: absent (first start)
-        int open;   // buttons 1..open work
+        int saved;
+        int open;  // buttons 1..open work
         bool hint;
-    } cases[] = {{0, 1, false}, {1, 1, false}, {2, 2, true}, {3, 3, false}, {99, kLevels, false}};
+    } cases[] = {
+        {kAbsent, 1, false},  {1, 1, false}, {2, 2, true},     {3, 3, false},
+        {99, kLevels, false}, {0, 1, false}, {-300, 1, false}, {-2147483647 - 1, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         PrefsStore::DeleteAll();
-        if (c.saved) PrefsStore::SetInt("level", c.saved);
+        if (c.saved != kAbsent) PrefsStore::SetInt("level", c.saved);
         Enter();
         for (int n = 1; n <= kLevels; ++n) {
             SCOPED_TRACE(n);
@@ -64,6 +71,57 @@ TEST_F(LevelSelectTest, UnlockedButtonsAndTheHint) {
                 EXPECT_EQ(label, (Color{0.5f, 0.36f, 0.2f, 1}));
         }
         EXPECT_EQ(HintShown(), c.hint);
+    }
+}
+
+// The relative luminance of a colour in 0..255 (sRGB), and the contrast of
+// two, 1 (none) to 21.
+double Luminance(int r, int g, int b) {
+    auto lin = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double Contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A locked level's dimmed number reads clearly on its tile (a contrast of at
+// least 3, large text's measure), and the list runs to the view's edges, at
+// a phone's usual sizes: a button past the edge is cut there, with nothing
+// drawn behind the list.
+TEST_F(LevelSelectTest, LockedNumbersReadAndTheListReachesTheEdges) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Screen::SetSize(w, h);
+        Enter();
+        const Rect view = Get<RectTransform>("LevelManager/Canvas/List")->GetScreenRect();
+        EXPECT_FLOAT_EQ(view.x, 0);
+        EXPECT_FLOAT_EQ(view.width, float(w));
+        for (Transform* t : At("LevelManager/Canvas")->transform->Children()) {
+            auto* image = t->gameObject->GetComponent<Image>();
+            EXPECT_FALSE(image && !image->sprite && t->gameObject->name != "List")
+                << t->gameObject->name << ": a plain band behind the list";
+        }
+        OffscreenRenderer renderer;
+        std::string error;
+        ASSERT_TRUE(renderer.SetSize(w, h, error)) << error;
+        renderer.Render(world);
+        SDL_Surface* s = renderer.Surface();
+        const Color ink = Get<Text>(Button(2) + "/Text")->color;
+        const double label = Luminance(int(ink.r * 255), int(ink.g * 255), int(ink.b * 255));
+        // The tile beside the number, left of it, at its height.
+        const Rect tile = Get<RectTransform>(Button(2))->GetScreenRect();
+        const int x = int(tile.x + tile.width * 0.14f), y = int(float(h) - tile.Center().y);
+        const auto* px =
+            static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+        Uint32 p = 0;
+        std::memcpy(&p, px, s->format->BytesPerPixel);
+        Uint8 r, g, b;
+        SDL_GetRGB(p, s->format, &r, &g, &b);
+        EXPECT_GE(Contrast(label, Luminance(r, g, b)), 3.0)
+            << "the tile under the number: " << int(r) << "," << int(g) << "," << int(b);
     }
 }
 

@@ -309,9 +309,13 @@ TEST_F(MenusTest, TheBackKeyGoesBackOneScreen) {
         const char* openPanel;  // shown before the press, closed by it
         const char* after;      // the scene afterwards
     } cases[] = {
-        {"Garage", nullptr, "MainMenu"}, {"Garage", "Garage/Canvas/RatePrompt/Content", "Garage"},
-        {"Level", nullptr, "Garage"},    {"Tutorial", nullptr, "MainMenu"},
-        {"Scene_1", nullptr, "Garage"},  {"MainMenu", "MainMenu/Canvas/ResetDialog", "MainMenu"},
+        {"Garage", nullptr, "MainMenu"},
+        {"Garage", "Garage/Canvas/RatePrompt/Content", "Garage"},
+        {"Level", nullptr, "Garage"},
+        {"Tutorial", nullptr, "MainMenu"},
+        {"MainMenu", "MainMenu/Canvas/ResetDialog", "MainMenu"},
+        // A level stays: back opens its pause panel (see PauseTest), and closes it again.
+        {"Scene_1", "GameController/HUD/PausePanel", "Scene_1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -159,8 +159,9 @@ TEST_F(FlowRun, FromTheStartScreenThroughALevelAndBack) {
     EXPECT_EQ(s.Wait(), 0);
 }
 
-// The back key through the screens: the level to the garage, the garage to
-// the start screen, and there it leaves the game.
+// The back key through the screens: in a level it opens the pause panel and
+// closes it again, the panel leads to the garage, back leads from the garage
+// to the start screen, and there it leaves the game.
 TEST_F(FlowRun, TheBackKeyLeadsOutOfTheGame) {
     auto session = Start();
     Session& s = *session;
@@ -173,7 +174,16 @@ TEST_F(FlowRun, TheBackKeyLeadsOutOfTheGame) {
         Ok(s, {{"cmd", "key"}, {"key", "Escape"}, {"action", "up"}});
         Step(s, 1);
     };
+    const char* panel = "GameController/HUD/PausePanel";
+    auto shown = [&] { return Ok(s, {{"cmd", "find"}, {"path", panel}})["activeSelf"] == true; };
     back();
+    EXPECT_EQ(Scene(s), "Scene_1");
+    EXPECT_TRUE(shown());
+    back();
+    EXPECT_FALSE(shown());
+    back();
+    Click(s, "GameController/HUD/PausePanel/Box/GarageButton");
+    Step(s, 1);
     EXPECT_EQ(Scene(s), "Garage");
     back();
     EXPECT_EQ(Scene(s), "MainMenu");

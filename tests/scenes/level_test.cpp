@@ -207,6 +207,32 @@ TEST_F(LevelTest, StarsAndListenersAcrossRevives) {
     EXPECT_EQ(PrefsStore::GetInt("stars"), 10 + 6 + 6);
 }
 
+// Stars picked up after the end (the boss's shower after the win) are paid
+// into "stars" at once and shown on the result panel; a later end (a bomb
+// after the win) pays the level's count less what was paid so: no star is
+// paid twice over what the ends themselves pay.
+TEST_F(LevelTest, StarsPickedUpAfterTheEndArePaidAtOnce) {
+    Load({{"stars", 100}});
+    GameController* gc = Gc();
+    gc->AddStar(2);
+    gc->AddStar(2);
+    gc->EndGame(true);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 104);
+    gc->AddStar(2);
+    gc->AddStar(2);
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 108) << "paid at once";
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalStar"), "星星: 8");
+    EXPECT_EQ(Label("GameController/HUD/Star/Text"), "星星: 8");
+    Kill();  // the level's 8 at this end, of which 4 were paid already
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 112);
+    EXPECT_EQ(Label("GameController/HUD/ResultPanel/Box/TotalStar"), "星星: 8");
+    ASSERT_TRUE(ClickRevive());
+    gc->AddStar(2);  // in play again: counted, paid at the next end
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 112);
+    Kill();
+    EXPECT_EQ(PrefsStore::GetInt("stars"), 122);
+}
+
 // A win hides the revive; a bomb still in flight that destroys the tank
 // afterwards turns the result into a loss and pays out again, and the
 // unlock stays.
@@ -228,23 +254,55 @@ TEST_F(LevelTest, WinThenLateLoss) {
     EXPECT_EQ(PrefsStore::GetInt("level"), 2);
 }
 
-// Only a win of the highest unlocked level unlocks the next one.
+// Only a win of the highest unlocked level unlocks the next one. A stored
+// level below 1 counts as 1, so that winning level 1 still unlocks level 2;
+// the highest level there can be stays where it is.
 TEST_F(LevelTest, UnlockOnlyFromTheHighestLevel) {
+    constexpr int kAbsent = 12345;
     struct Case {
-        int saved;  // 0: absent
+        int saved;
         int thisLevel;
         bool win;
         int expected;  // 0: still absent
-    } cases[] = {{3, 3, true, 4}, {3, 2, true, 3}, {0, 1, true, 2}, {0, 1, false, 0}, {2, 2, false, 2}};
+    } cases[] = {{3, 3, true, 4},
+                 {3, 2, true, 3},
+                 {kAbsent, 1, true, 2},
+                 {kAbsent, 1, false, 0},
+                 {2, 2, false, 2},
+                 {0, 1, true, 2},
+                 {-5, 1, true, 2},
+                 {-2147483647 - 1, 1, true, 2},
+                 {2147483647, 2147483647, true, 2147483647}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.saved << " " << c.thisLevel << " " << c.win);
         PrefsStore::DeleteAll();
-        if (c.saved) PrefsStore::SetInt("level", c.saved);
+        if (c.saved != kAbsent) PrefsStore::SetInt("level", c.saved);
         ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
         Gc()->thisLevel = c.thisLevel;
         Gc()->EndGame(c.win);
         EXPECT_EQ(PrefsStore::HasKey("level"), c.expected != 0);
         EXPECT_EQ(PrefsStore::GetInt("level", 0), c.expected);
+    }
+}
+
+// The level's stars are added to the saved total without ever wrapping
+// round; a stored total below 0 counts as 0.
+TEST_F(LevelTest, StarSumsSaturate) {
+    constexpr int kMax = 2147483647;
+    struct Case {
+        int saved, collected, expected;
+    } cases[] = {{kMax, 2, kMax}, {kMax - 1, 4, kMax}, {kMax - 4, 4, kMax}, {-50, 2, 2}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved << " + " << c.collected);
+        PrefsStore::DeleteAll();
+        PrefsStore::SetInt("stars", c.saved);
+        ASSERT_TRUE(world.LoadSceneNow("LevelBase"));
+        Gc()->AddStar(c.collected);
+        Gc()->EndGame(false);
+        EXPECT_EQ(PrefsStore::GetInt("stars"), c.expected);
+        Gc()->EndGame(true);  // a second end adds the level's stars again
+        EXPECT_EQ(PrefsStore::GetInt("stars"),
+                  std::min<long long>(kMax, static_cast<long long>(c.expected) + c.collected));
     }
 }
 
@@ -269,13 +327,17 @@ TEST_F(LevelTest, ScoreLabels) {
 }
 
 // Each "hp" level adds 6 hit points, each "laser" level 1 to the speed
-// (the level's tuning speed is 3).
+// (the level's tuning speed is 3); each level read within its line (hp 0
+// to 9, laser 0 to 5: below counts as 0, above as the top).
 TEST_F(LevelTest, UpgradesSetHitPointsAndSpeed) {
     struct Case {
         int hp, laser;
         int HP;
         float speed;
-    } cases[] = {{0, 0, 50, 3}, {5, 0, 80, 3}, {0, 3, 50, 6}, {2, 1, 62, 4}};
+    } cases[] = {{0, 0, 50, 3},           {5, 0, 80, 3},
+                 {0, 3, 50, 6},           {2, 1, 62, 4},
+                 {1000000000, 0, 104, 3}, {2147483647, 2147483647, 104, 8},
+                 {-1, -1, 50, 3},         {-2147483647 - 1, 0, 50, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hp << " " << c.laser);
         PrefsStore::SetInt("hp", c.hp);
@@ -489,6 +551,8 @@ TEST_F(LevelTest, DisplayAndResultPanelKeepTheirPartsApart) {
         Gc()->EndGame(win);
         Seconds(1);  // the entry animations are over
         EXPECT_LE(at("Banner").y + at("Banner").height, timeBar.y) << "the banner is below the bar";
+        EXPECT_LE(at("Banner").y + at("Banner").height, at("Level").y)
+            << "and below the level's number";
         const Rect next = at("ResultPanel/Box/NextButton");
         if (win) {
             EXPECT_NEAR(next.Center().x, box.Center().x, 0.5f);

@@ -1,10 +1,12 @@
 // The twenty levels as they ship: every level scene loads with no error,
 // knows its own number, and its boss comes when its time is up; the curve
 // never gets easier from one level to the next; the scenery and its music
-// change together every four levels.
+// change together every four levels. In every scene that throws out stars,
+// stars meet everything but one another.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "enemies/boss_ai.h"
 #include "enemies/enemy_mono.h"
@@ -13,6 +15,7 @@
 #include "match/level_scenery.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/physics.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -94,6 +97,35 @@ TEST_F(LevelsTest, EveryLevelLoadsAndItsBossCanBeReached) {
         before = l;
     }
     EXPECT_EQ(sceneries, 5);
+}
+
+// Stars are thrown out in showers, many at one spot. Every scene that spawns
+// them (the levels and the range, all on LevelBase) keeps the stars' layer
+// from meeting itself, and from nothing else; no other collider of the scene
+// is on it.
+TEST_F(LevelsTest, StarsMeetEverythingButOneAnother) {
+    std::vector<std::string> scenes = {"LevelBase", "Range"};
+    for (int n = 1; n <= Shipped(); ++n) scenes.push_back("Scene_" + std::to_string(n));
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        GameObject* star = world.LoadTemplate("Star");
+        ASSERT_NE(star, nullptr);
+        const int pickups = star->layer;
+        EXPECT_NE(pickups, 0) << "stars have a layer of their own";
+        for (int l = 0; l < Physics2D::kLayerCount; ++l)
+            EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(pickups, l), l == pickups)
+                << "layer " << l;
+        auto walk = [&](auto& self, const GameObject* o) -> void {
+            for (const auto& c : o->Components()) {
+                if (dynamic_cast<const Collider2D*>(c.get())) {
+                    EXPECT_NE(o->layer, pickups) << o->transform->Path();
+                }
+            }
+            for (const Transform* t : o->transform->Children()) self(self, t->gameObject);
+        };
+        for (const GameObject* r : world.Roots()) walk(walk, r);
+    }
 }
 
 }  // namespace

@@ -91,12 +91,14 @@ TEST_F(RangeRun, ShootATargetDownAndCollectAStar) {
 
 // The upgrade levels saved in a fresh data folder, seen from outside: one,
 // two or three barrels by "guns", the bullet look of 1 + "damage" and the
-// rocket look of 3 + "missiles".
+// rocket look of 3 + "missiles", each level read within its line (missiles
+// 9 counts as the line's top, 7).
 TEST_F(RangeRun, UpgradesShowInTheShots) {
     struct Case {
         int guns, damage, missiles;
         std::size_t bullets;
-    } cases[] = {{0, 0, 0, 1}, {1, 4, 5, 2}, {2, 9, 9, 3}};
+        int missilesRead;
+    } cases[] = {{0, 0, 0, 1, 0}, {1, 4, 5, 2, 5}, {2, 9, 9, 3, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guns);
         SavePrefs({{"guns", c.guns}, {"damage", c.damage}, {"missiles", c.missiles}});
@@ -114,7 +116,7 @@ TEST_F(RangeRun, UpgradesShowInTheShots) {
                              {"path", "Rocket/rocket"},
                              {"component", "SpriteRenderer"},
                              {"field", "sprite"}});
-        EXPECT_EQ(rocket["value"], "rocket_" + std::to_string(3 + c.missiles));
+        EXPECT_EQ(rocket["value"], "rocket_" + std::to_string(3 + c.missilesRead));
         EXPECT_EQ(p.Wait(), 0);
     }
 }

@@ -18,7 +18,7 @@ using testsupport::Objects;
 using testsupport::Ok;
 using testsupport::Program;
 
-namespace {
+namespace scene1_run_test {
 
 constexpr const char* kBanner = "GameController/HUD/Banner";
 constexpr const char* kRevive = "GameController/HUD/ResultPanel/Box/ReviveButton";
@@ -128,8 +128,8 @@ TEST_F(Scene1Run, TheBossIsShotDownAndTheLevelWon) {
 // its end, it brings the tank back at full health where it fell, and the
 // level's timer counts on.
 TEST_F(Scene1Run, BombsDestroyTheTankAndAVideoRevivesIt) {
-    Program p(
-        {"--automation", "--scene", "Scene_1", "--data-dir", dataDir.string(), "--seed", "2"});
+    Program p({"--automation", "--scene", "Scene_1", "--ads", "live", "--data-dir",
+               dataDir.string(), "--seed", "2"});
     ASSERT_TRUE(p.Started());
     int frames = 0;
     while (!Shown(p, kBanner) && frames < 40 * kFps) {
@@ -169,4 +169,4 @@ TEST_F(Scene1Run, BombsDestroyTheTankAndAVideoRevivesIt) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
-}  // namespace
+}  // namespace scene1_run_test

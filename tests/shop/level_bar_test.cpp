@@ -73,6 +73,21 @@ TEST_F(LevelBarTest, BuiltFromTheProfileLevel) {
         {3, 8, 1, 2, {"7p", "8c", "9a!"}, 0.5f, true},
         {5, 3, 4, 0, {"1p", "2p", "3c", "4a", "5a!"}, 0.5f, false},  // below its first level:
                                                                      // hidden, still built
+        // At the ends of the int32 range the chapter's numbers go on beyond it.
+        {5,
+         2147483647,
+         1,
+         429496729,
+         {"2147483646p", "2147483647c", "2147483648a", "2147483649a", "2147483650a!"},
+         0.25f,
+         true},
+        {5,
+         -2147483647 - 1,
+         1,
+         -429496729,
+         {"-2147483644a", "-2147483643a", "-2147483642a", "-2147483641a", "-2147483640a!"},
+         -1.0f,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("dots " + std::to_string(c.dots) + ", level " + std::to_string(c.level));

@@ -1,9 +1,11 @@
 // The player profile: its record "user.dat" (keys in order, skins as
-// numbers), a fresh record for a missing or unreadable one, the coin event,
+// numbers), a fresh record for a missing one, a damaged one mended and kept
+// aside, the coin event,
 // and saving once per frame, on pause and on quit.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
 #include "platform/log.h"
@@ -103,32 +105,91 @@ TEST_F(ProfileTest, ASavedRecordReadsBackEqual) {
     EXPECT_EQ(p->KeyAmount(), 3);
 }
 
-// A record that cannot be read starts fresh, silently, and never crashes.
-TEST_F(ProfileTest, AnUnreadableRecordStartsFreshWithoutAWord) {
-    const std::string huge = "{\"coins\":1,\"pad\":\"" + std::string(1500000, 'x') + "\"}";
-    const char* texts[] = {"not json",
-                           "",
-                           "null",
-                           "[1,2]",
-                           "42",
-                           R"({"coins":"many"})",
-                           R"({"level":1e99})",
-                           R"({"ownedSkins":[1,"x"]})",
-                           R"({"coins":1)"};
-    auto check = [&](const std::string& text) {
-        SCOPED_TRACE(text.substr(0, 40));
-        World run;  // a new run reads the record again
-        log.Clear();
-        PrefsStore::SetString("user.dat", text);
-        Profile* p = Profile::Instance();
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->Coins(), 0);
-        EXPECT_EQ(p->Level(), 1);
-        EXPECT_TRUE(p->Initialized);
-        EXPECT_FALSE(log.Contains("Init game data!"));
+// A damaged record keeps every field that reads; the others start from
+// their defaults, one warning names them, the damaged text is kept beside
+// the store, and the mended record is saved at the next frame. A record that
+// does not read at all starts fresh, with a warning, kept the same way.
+TEST_F(ProfileTest, ADamagedRecordKeepsWhatReads) {
+    using S = PlayerSkin;
+    struct Case {
+        std::string text;
+        std::int32_t coins, level;
+        PlayerSkin current;
+        std::vector<PlayerSkin> owned;
+        std::string warning;
     };
-    for (const char* t : texts) check(t);
-    check(huge);
+    const std::string huge = "{\"coins\":1,\"pad\":\"" + std::string(1500000, 'x') + "\"}";
+    const std::string unreadable = R"(Profile: "user.dat" is unreadable)";
+    const std::vector<Case> cases = {
+        {R"({"coins":2500,"level":"seven"})",
+         2500,
+         1,
+         S::Default,
+         {},
+         R"(Profile: "user.dat": level does not read and starts from its default; every other )"
+         "field is kept (the damaged text is kept as "},
+        {R"({"coins":2500,"ownedSkins":"Nurse","currentSkin":7})",
+         2500,
+         1,
+         S::Nurse,
+         {},
+         "ownedSkins does not read"},
+        {R"({"coins":7,"ownedSkins":[1,"x",7,42,null]})",
+         7,
+         1,
+         S::Default,
+         {S::DJ, S::Nurse},
+         "ownedSkins[1], ownedSkins[4], ownedSkins (skin 42) do not read"},
+        {R"({"level":1e99,"keyAmount":4})", 0, 1, S::Default, {}, "level does not read"},
+        {R"({"currentSkin":99,"coins":3,"level":6})",
+         3,
+         6,
+         S::Default,
+         {},
+         "currentSkin (skin 99) does not read"},
+        {R"({"vip":"yes","coins":"many","level":2})",
+         0,
+         2,
+         S::Default,
+         {},
+         "vip, coins do not read and start from their defaults"},
+        {"not json", 0, 1, S::Default, {}, unreadable + " (not valid JSON: parse error"},
+        {"", 0, 1, S::Default, {}, unreadable},
+        {"null", 0, 1, S::Default, {}, unreadable + " (expected a JSON object, got null)"},
+        {"[1,2]", 0, 1, S::Default, {}, unreadable},
+        {"42", 0, 1, S::Default, {}, unreadable},
+        {R"({"coins":1)", 0, 1, S::Default, {}, unreadable},
+        {huge, 0, 1, S::Default, {}, unreadable + " (text of 1500020 bytes is over the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        PrefsStore::SetString("user.dat", c.text);
+        log.Clear();
+        {
+            World run;  // a new run reads the record again
+            Profile* p = Profile::Instance();
+            ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(p->Initialized);
+            EXPECT_EQ(p->Coins(), c.coins);
+            EXPECT_EQ(p->Level(), c.level);
+            EXPECT_EQ(p->CurrentSkin(), c.current);
+            EXPECT_EQ(p->data.ownedSkins, c.owned);
+            EXPECT_FALSE(log.Contains("Init game data!"));
+            EXPECT_EQ(log.Count("user.dat"), 1) << "one warning";
+            EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning)) << c.warning;
+            const std::vector<std::string> kept = testsupport::TakeKeptAside(dataDir, "user.dat");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(kept[0] == c.text) << "the damaged text, as it was";
+            HeadlessDriver(run).Run(1);
+        }
+        // The mended record was saved; the next run reads it without a word.
+        log.Clear();
+        World next;
+        EXPECT_EQ(Profile::Instance()->Coins(), c.coins);
+        EXPECT_EQ(Profile::Instance()->data.ownedSkins, c.owned);
+        EXPECT_EQ(log.Count("user.dat"), 0);
+        EXPECT_TRUE(testsupport::TakeKeptAside(dataDir, "user.dat").empty());
+    }
 }
 
 }  // namespace

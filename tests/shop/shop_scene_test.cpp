@@ -207,4 +207,28 @@ TEST_F(ShopSceneTest, NamesThatAreNoSkinsModelsWithoutACellAndASecondEnabling) {
         << "subscribed once, as it was unsubscribed when disabled";
 }
 
+// The selected cell's "使用中" tag is clear of the skin's picture, and of the
+// other cells; every cell's picture is inside its card.
+TEST_F(ShopSceneTest, TheInUseTagLeavesThePictureClear) {
+    Open();
+    auto rect = [&](const std::string& path) { return Get<RectTransform>(path)->GetScreenRect(); };
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    for (std::size_t i = 1; i <= kSkins.size(); ++i) {
+        const std::string cell = kCells + std::to_string(i);
+        SCOPED_TRACE(cell);
+        const Rect tag = rect(cell + "/Selected/Tag");
+        const Rect icon = rect(cell + "/Icon");
+        EXPECT_FALSE(overlap(tag, icon));
+        const Rect card = rect(cell);
+        EXPECT_TRUE(card.Contains(icon.Min()) && card.Contains(icon.Max()));
+        for (std::size_t j = 1; j <= kSkins.size(); ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(overlap(tag, rect(kCells + std::to_string(j)))) << "cell " << j;
+        }
+    }
+}
+
 }  // namespace shop_scene_test

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/app.h"
@@ -32,6 +33,19 @@ void TempDir::Write(const std::string& relative, const std::string& bytes) const
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> TakeKeptAside(const std::filesystem::path& dir, const std::string& key) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(key + ".corrupt-")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> texts;
+    for (const auto& f : files) {
+        texts.push_back(ReadFile(f));
+        std::filesystem::remove(f);
+    }
+    return texts;
 }
 
 AssetRootScope::AssetRootScope(const std::string& dir) : old_(Assets::Root()) { Assets::SetRoot(dir); }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/input.h"
@@ -56,6 +57,11 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 [[nodiscard]] std::string ReadFile(const std::filesystem::path& file);
+
+// The texts of the damaged records of `key` kept beside the store in `dir`
+// ("KEY.corrupt-*"), oldest name first; the files are removed.
+[[nodiscard]] std::vector<std::string> TakeKeptAside(const std::filesystem::path& dir,
+                                                     const std::string& key);
 
 // The game's asset root replaced by `dir` for as long as this lives; the
 // roots added after it (the tests' fixtures) stay.

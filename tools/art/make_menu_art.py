@@ -97,6 +97,10 @@ def main():
 <path d="M40,23 L55,41 M55,23 L40,41" stroke="{INK}" stroke-width="10" stroke-linecap="round"/>
 <path d="M40,23 L55,41 M55,23 L40,41" stroke="#ff5a4e" stroke-width="5" stroke-linecap="round"/>
 """)
+    icon("ui_icon_pause", f"""
+<rect x="14" y="11" width="13" height="42" rx="5" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
+<rect x="37" y="11" width="13" height="42" rx="5" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
+""")
     icon("ui_icon_more", f"""
 <rect x="6" y="18" width="52" height="30" rx="15" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
 <path d="M19,26 L19,40 M12,33 L26,33" stroke="{INK}" stroke-width="4.5" stroke-linecap="round"/>
@@ -146,6 +150,13 @@ def main():
 <rect x="6" y="6" width="188" height="176" rx="34" fill="url(#f)" stroke="{INK}" stroke-width="5"/>
 <rect x="26" y="16" width="148" height="20" rx="10" fill="#ffffff" opacity="0.35"/>
 """, grad("f", "#7ccaf5", "#3a86d4"))
+    # A level not yet open: the same tile in pale stone, on which the dimmed
+    # brown number reads clearly.
+    write("ui_level_button_locked", 200, 200, f"""
+<rect x="6" y="18" width="188" height="176" rx="34" fill="#a99c86" stroke="{INK}" stroke-width="5"/>
+<rect x="6" y="6" width="188" height="176" rx="34" fill="url(#f)" stroke="{INK}" stroke-width="5"/>
+<rect x="26" y="16" width="148" height="20" rx="10" fill="#ffffff" opacity="0.45"/>
+""", grad("f", "#fbf5e8", "#e6dbc4"))
     write("ui_lock", 64, 64, f"""
 <path d="M20,30 L20,22 Q20,10 32,10 Q44,10 44,22 L44,30" fill="none" stroke="{INK}" stroke-width="10"/>
 <path d="M20,30 L20,22 Q20,10 32,10 Q44,10 44,22 L44,30" fill="none" stroke="#c9ced8" stroke-width="4.5"/>

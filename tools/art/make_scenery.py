@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the seamlessly tiling scenery SVGs (sky, mountains, hills, ground strips).
 
-Every shape that crosses a tile edge is drawn again one tile width to the left or right, and
+The scenes repeat each tile side by side as far as the view reaches (SpriteRenderer.repeatX), so
+every picture here must continue across its own left and right edges. Every shape that crosses a tile edge is drawn again one tile width to the left or right, and
 every ridge line is a sum of sines with a whole number of periods per tile, so the left and
 right edges of each tile match exactly. Run: python3 tools/art/make_scenery.py
 """
@@ -127,7 +128,9 @@ def make_sky(p):
     rnd = random.Random(3)
     for _ in range(p["stars"]):  # stars in the dark upper sky
         x, y, s = rnd.randint(0, W), rnd.randint(10, 520), rnd.choice([2, 2.5, 3, 4])
-        body += f'<circle cx="{x}" cy="{y}" r="{s}" fill="#fffbe8" opacity="{rnd.uniform(0.5, 1):.2f}"/>\n'
+        o = rnd.uniform(0.5, 1)
+        body += wrapped(x, s, lambda q, y=y, s=s, o=o: (f'<circle cx="{q}" cy="{y}" r="{s}" fill="#fffbe8" '
+                                                         f'opacity="{o:.2f}"/>\n'))
     body += f'<circle cx="{sx}" cy="{sy}" r="{r * 2.8:.0f}" fill="url(#glow)"/>\n'
     body += f'<circle cx="{sx}" cy="{sy}" r="{r}" fill="url(#sun)"/>\n'
     if p is SCENERIES["night"]:  # the moon's craters
@@ -294,6 +297,13 @@ def make_ground_front(p):
     svg(f"ground_front{p['suffix']}.svg", W, h, body, defs)
 
 
+# The ground fill reaches this far up under its front strip (which is opaque there), so that the
+# two never leave a hairline between them however their rasters round. 25 px is a whole number of
+# screen pixels at the usual view heights (720, 1080, 1200), so the fill's visible rows are the
+# same picture as without the overlap.
+FILL_OVERLAP = 25
+
+
 def make_ground():
     random.seed(5)
     defs = vgrad("deep", [(0, DIRT_BOTTOM), (1, "#4f321d")])
@@ -307,7 +317,9 @@ def make_ground():
             f'<ellipse cx="{q}" cy="{py}" rx="{r * 1.4}" ry="{r}" fill="#8a6a4e"/>\n'
             f'<ellipse cx="{q - r * 0.4}" cy="{py - r * 0.35}" rx="{r * 0.5}" ry="{r * 0.3}" '
             f'fill="#a88a6c"/>\n'))
-    svg("ground.svg", W, 300, body, defs)
+    hidden = f'<rect x="0" y="0" width="{W}" height="{FILL_OVERLAP + 1}" fill="{DIRT_BOTTOM}"/>\n'
+    svg("ground.svg", W, 300 + FILL_OVERLAP, hidden + f'<g transform="translate(0,{FILL_OVERLAP})">\n{body}</g>\n',
+        defs)
 
 
 def make_demo_ground():

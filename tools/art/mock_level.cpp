@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     } layers[] = {{"sky", 4, 0},
                   {"mountains", 7, 0.0f},
                   {"hills", 13, -1.5f},
-                  {"ground", 9.5f, -6.4f},
+                  {"ground", 9.5f, -6.275f},
                   {"ground_front", 9.5f, -3.9f}};
     for (const auto& layer : layers)
         for (float tile : {0.0f, 20.0f}) World(layer.name, tile - layer.offset, layer.y);

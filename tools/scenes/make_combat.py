@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_level import obj, sr  # noqa: E402
+from make_level import PICKUP_LAYER, obj, sr  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
@@ -90,8 +90,10 @@ def rocket():
 
 def star():
     # A trigger only: it floats down through everything, bullets and bombs pass it ("undestroy"),
-    # and nothing it touches is pushed, the tank least of all. Its look spins on a child, so the
-    # body itself is never turned by hand.
+    # and nothing it touches is pushed, the tank least of all. On the pickup layer, which the
+    # level's layer rules keep from meeting itself, stars make no contacts with one another,
+    # however many heap up on one spot. Its look spins on a child, so the body itself is never
+    # turned by hand.
     return obj("Star", None, [
         body(0.25, 0.35, drag=0.5, angularDrag=0.5, fixedRotation=True),
         trigger_circle(0.25),
@@ -99,7 +101,7 @@ def star():
         sound("star", 0.9, on_awake=False)], [
         obj("Look", None, [sr("star", 25, size=[0.5, 0.5]), anim("star_spin")]),
         obj("Sparkle", [0.14, 0.13, 0], [sr("star_sparkle", 26), anim("star_twinkle")])],
-        tag="undestroy")
+        tag="undestroy", layer=PICKUP_LAYER)
 
 
 def debris(name, sprite, mass=0.1):
@@ -190,7 +192,9 @@ def range_scene():
     ]
     return {"base": "LevelBase", "objects": targets, "overrides": {
         "GameController": {"GameController": {"thisLevel": 0, "totalTime": 25, "boss": "template:TargetBlimp"}},
-        "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"}},
+        # The time bar's badge wide enough for the range's longer name.
+        "GameController/HUD/TimeBar/Label": {"Text": {"text": "射击靶场"},
+                                             "RectTransform": {"sizeDelta": [116, 26]}},
         # No bomber waves on the range.
         "Spawner": {"active": False}}}
 

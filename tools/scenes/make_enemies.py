@@ -80,7 +80,9 @@ def boss():
     # The hull hovers; under it hang the triple cannon (three shells a volley, fanned out) and the
     # rocket launcher (two homing rockets a volley), both turning towards the tank. The guns sit
     # behind the hull, so that only their barrels show below it. The bar rides above the hull, clear
-    # of the guns, and the boss hovers low enough to keep it below the time bar.
+    # of the guns. The boss hovers 4.1 to 4.95 above the tank (at y -2.83): its highest spot puts the
+    # bar's top at 3.45, below the level display's lowest edge (HUD_BOTTOM in make_level.py, 100 of
+    # 720 reference pixels: y 3.61) wherever the boss is, at every level.
     cannon = obj("Cannon", [-1.25, -0.78, 0], [
         sr("boss_cannon", 4, size=[1.15, 0.58]),
         {"type": "BossGun", "bullet": "template:BossBullet", "spawns": [f"{CANNON}/Muzzle{i}" for i in range(3)],
@@ -96,7 +98,7 @@ def boss():
         obj("Tube1", [0.5, -0.08, 0])], rotation=-90)
     enemy = {"type": "EnemyMono", "HP": 200, "score": 1000, "minStar": 4, "maxStar": 8, "star": "template:Star",
              "hurtEffect": True, "isBoss": True, "explosions": ["template:ExplosionBig"]}
-    ai = {"type": "BossAi", "minDistanceX": -2, "maxDistanceX": 2, "minDistanceY": 4.3, "maxDistanceY": 5.2,
+    ai = {"type": "BossAi", "minDistanceX": -2, "maxDistanceX": 2, "minDistanceY": 4.1, "maxDistanceY": 4.95,
           "minSpeed": 0.7, "maxSpeed": 1.3, "minTimeTurn": 1.5, "maxTimeTurn": 3}
     return obj("Boss", None, [
         sr("boss", 5, size=BOSS_HULL),

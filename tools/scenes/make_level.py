@@ -36,8 +36,13 @@ def rect(amin, amax, pivot, pos, size):
             "anchoredPosition": pos, "sizeDelta": size}
 
 
-def text(t, size, color=WHITE, align=1):
-    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align}
+def text(t, size, color=WHITE, align=1, fit=None):
+    """A label; with `fit`, a text that can grow (a counter) shrinks to its box's width, down to
+    that size (Text.bestFit)."""
+    d = {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align}
+    if fit:
+        d.update({"bestFit": True, "minFontSize": fit})
+    return d
 
 
 def img(sprite, color=None, **kw):
@@ -48,11 +53,22 @@ def img(sprite, color=None, **kw):
     return d
 
 
+# The scenery art is one tile wide (tools/art/make_scenery.py: 2000 px, 20 units) and tiles
+# seamlessly. Each scrolling layer holds two tiles side by side, and its animation moves it one tile
+# to the left per loop; each tile repeats every two tiles (SpriteRenderer.repeatX), so that the
+# two of them cover the view edge to edge at any width. The sky and the menus' still scenery repeat
+# every tile.
+TILE = 20
+# The ground fill hangs under the front strip's tiles, its top 0.25 units up under the strip
+# (make_scenery.py's FILL_OVERLAP): the fill's own 3 units start at the strip's bottom edge.
+FILL_Y = -2.375
+
+
 def layer(name, y, sprite, order, anim, extra_child=None):
     tiles = []
-    for i, x in enumerate([0, 20]):
+    for i, x in enumerate([0, TILE]):
         ch = [extra_child()] if extra_child else None
-        tiles.append(obj(f"Tile{i + 1}", [x, 0, 0], [sr(sprite, order)], ch))
+        tiles.append(obj(f"Tile{i + 1}", [x, 0, 0], [sr(sprite, order, repeatX=2 * TILE)], ch))
     return obj(name, [0, y, 0], [{"type": "Animator", "controller": anim},
                                  {"type": "SlowDown", "speed": 0.005}], tiles)
 
@@ -63,11 +79,11 @@ def background():
         "backSprite1": "Background/Back/Tile1", "backSprite2": "Background/Back/Tile2",
         "midSprite1": "Background/Mid/Tile1", "midSprite2": "Background/Mid/Tile2",
         "frontSprite1": "Background/Front/Tile1", "frontSprite2": "Background/Front/Tile2"}], [
-        obj("Sky", [0, 0, 0], [sr("sky", -100)]),
+        obj("Sky", [0, 0, 0], [sr("sky", -100, repeatX=TILE)]),
         layer("Back", 0.2, "mountains", -90, "layer_scroll_back"),
         layer("Mid", -1.5, "hills", -80, "layer_scroll_mid"),
         layer("Front", -3.9, "ground_front", -50, "layer_scroll_front",
-              lambda: obj("Fill", [0, -2.5, 0], [sr("ground", -51)])),
+              lambda: obj("Fill", [0, FILL_Y, 0], [sr("ground", -51, repeatX=2 * TILE)])),
     ])
 
 
@@ -134,17 +150,24 @@ def player():
               [obj("Bar", [0, 0, 0], [sr("health_bar_fill", 21, size=t(1.16, 0.12))])])
     # Wheels resting on the ground's top at y = -3.2.
     y = round(-3.2 + (0.28 - WHEEL_Y) * TANK + 0.01, 4)
+    # The livery selected in the skin shop dresses the body, turret and barrel (their art only).
+    livery = {"type": "TankLivery", "body": "Player/Tank-Body", "turret": TURRET_PATH,
+              "barrel": f"{TURRET_PATH}/Barrel"}
     return obj("Player", [0, y, 0], [{
         "type": "PlayerController", "speed": 3, "aimSpeed": 8, "motorSpeed": 450, "motorBaseSpeed": 400,
-        "gun": "Player/Tank-Body/Turret", "explosion": "template:Explosion"}],
+        "gun": "Player/Tank-Body/Turret", "explosion": "template:Explosion"}, livery],
         [body] + wheels + [bar], tag="Player")
+
+
+# The smallest size a counter's label shrinks to: the largest value an int holds still fits there.
+COUNTER_MIN = 16
 
 
 def hud_label(name, x_anchor, icon, t, pos):
     # The icon sits inside the pill's rounded end; the text starts 8 px after it.
     return obj(name, None, [rect([x_anchor, 1], [x_anchor, 1], [x_anchor, 1], pos, [240, 64]), img("ui_label_bg")], [
         obj("Icon", None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [44, 44]), img(icon)]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [25, 0], [-82, 0]), text(t, 30, WHITE, 0)])])
+        obj("Text", None, [rect([0, 0], [1, 1], C, [25, 0], [-82, 0]), text(t, 30, WHITE, 0, fit=COUNTER_MIN)])])
 
 
 def button(name, sprite, label, pos):
@@ -152,8 +175,46 @@ def button(name, sprite, label, pos):
         obj("Text", None, [rect([0, 0], [1, 1], C, [0, 4], [0, 0]), text(label, 34)])])
 
 
+HUD = "GameController/HUD"
+# The level display's top row, in reference pixels of a 1280 x 720 view: the score at the left,
+# the time bar in the middle with the level's number under it, the stars and the pause button at
+# the right. Its lowest edge (the number's badge) is HUD_BOTTOM from the top; what flies in the sky
+# (the boss, BOSS_TOP in make_enemies.py) stays below it.
+HUD_BOTTOM = 100
+PAUSE_SIZE = 68
+
+
+def round_button(name, face, icon, anchor, pos, size, comps):
+    return obj(name, None, [rect(anchor, anchor, anchor, pos, [size, size]), img(face), {"type": "Button"},
+                            {"type": "ButtonSound"}] + comps,
+               [obj("Icon", None, [rect(C, C, C, [0, 3], [size * 0.6, size * 0.6]),
+                                   img(icon, raycastTarget=False)])])
+
+
+def pause_panel():
+    """The pause panel over the level: continue, back to the garage, and the sound switch. While it
+    is open the world stands still (PausePanel); the back key closes it again."""
+    path = f"{HUD}/PausePanel"
+    cont = button("ContinueButton", "ui_button_green", "继续", [-145, -10])
+    cont["components"].append({"type": "PanelSwitch", "panel": path, "show": False})
+    garage = button("GarageButton", "ui_button_orange", "返回车库", [145, -10])
+    garage["components"].append({"type": "SceneLink", "scene": "Garage"})
+    sound = round_button("SoundButton", "ui_round_blue", "ui_icon_sound_on", C, [-40, -122], 76, [
+        {"type": "SoundButton", "onIcon": f"{path}/Box/SoundButton/Icon",
+         "offIcon": f"{path}/Box/SoundButton/OffIcon"}])
+    sound["children"].append(obj("OffIcon", None, [rect(C, C, C, [0, 3], [46, 46]),
+                                                   img("ui_icon_sound_off", raycastTarget=False)], active=False))
+    box = obj("Box", None, [rect(C, C, C, [0, 0], [640, 400]), img("ui_panel_dialog")], [
+        obj("Title", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -14], [560, 70]), text("暂停", 40)]),
+        cont, garage, sound,
+        obj("SoundLabel", None, [rect(C, C, [0, 0.5], [10, -122], [160, 50]),
+                                 text("声音", 32, [0.17, 0.18, 0.26, 1], 0)])])
+    return obj("PausePanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.6]),
+                                    {"type": "PausePanel"}], [box], active=False)
+
+
 def game_controller():
-    timebar = obj("TimeBar", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -26], [600, 36]), {
+    timebar = obj("TimeBar", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -26], [520, 36]), {
         "type": "Slider", "minValue": 0, "maxValue": 10, "interactable": False,
         "backgroundSprite": "ui_timebar_bg", "fillSprite": "ui_timebar_fill",
         "backgroundColor": WHITE, "fillColor": WHITE}], [
@@ -162,25 +223,32 @@ def game_controller():
     # The buttons' row stays centred when "ReviveButton" is hidden after a win;
     # the texts above it keep their own places.
     out_of_row = {"type": "LayoutElement", "ignoreLayout": True}
-    box = obj("Box", None, [rect(C, C, C, [0, -50], [640, 440]), img("ui_panel"),
+    box = obj("Box", None, [rect(C, C, C, [0, -62], [640, 440]), img("ui_panel"),
                             {"type": "HorizontalLayoutGroup", "spacing": 30}], [
         obj("Title", None, [rect([0.5, 1], [0.5, 1], C, [0, -55], [500, 80]), text("战斗结果", 40), out_of_row]),
-        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]), text("分数: 0", 36, [0.22, 0.24, 0.32, 1]),
-                                 out_of_row]),
-        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]), text("星星: 0", 36, [0.85, 0.55, 0.05, 1]),
-                                out_of_row]),
+        obj("TotalScore", None, [rect(C, C, C, [0, 50], [420, 60]),
+                                 text("分数: 0", 36, [0.22, 0.24, 0.32, 1], fit=COUNTER_MIN), out_of_row]),
+        obj("TotalStar", None, [rect(C, C, C, [0, -10], [420, 60]),
+                                text("星星: 0", 36, [0.85, 0.55, 0.05, 1], fit=COUNTER_MIN), out_of_row]),
         button("NextButton", "ui_button_green", "返回", [-140, -140]),
         button("ReviveButton", "ui_button_orange", "复活", [140, -140])])
     panel = obj("ResultPanel", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img(None, [0.05, 0.06, 0.12, 0.55]),
                                       {"type": "Animator", "controller": "result_panel_enter", "enabled": False}],
                 [box], active=False)
-    # Below the time bar, over the top edge of the panel.
-    banner = obj("Banner", None, [rect(C, C, C, [0, 215], [520, 120]), img("ui_banner"),
+    # Below the time bar and the level's number, over the top edge of the panel.
+    banner = obj("Banner", None, [rect(C, C, C, [0, 196], [520, 120]), img("ui_banner"),
                                   {"type": "Animator", "controller": "banner_enter", "enabled": False}],
                  [obj("Text", None, [rect([0, 0], [1, 1], C, [0, 8], [0, 0]), text("你赢了", 48)])], active=False)
+    # Under the time bar's middle, clear of the bar and of the two counters.
+    number = obj("Level", None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -(HUD_BOTTOM - 34)], [150, 34]),
+                                 img("ui_timebar_label"), {"type": "LevelNumber", "label": f"{HUD}/Level/Text"}], [
+        obj("Text", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), text("第 1 关", 22)])])
+    pause = round_button("PauseButton", "ui_round_blue", "ui_icon_pause", [1, 1], [-16, -14], PAUSE_SIZE,
+                         [{"type": "PanelSwitch", "panel": f"{HUD}/PausePanel", "show": True}])
     hud = obj("HUD", None, [{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1], C, [0, 0], [0, 0])], [
-        timebar, hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16]),
-        hud_label("Star", 1, "ui_star_icon", "星星: 0", [-20, -16]), panel, banner])
+        timebar, number, hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16]),
+        hud_label("Star", 1, "ui_star_icon", "星星: 0", [-(16 + PAUSE_SIZE + 12), -16]), pause, panel, banner,
+        pause_panel()])
     return obj("GameController", None, [{
         "type": "GameController", "totalTime": 10, "thisLevel": 1, "slider": "GameController/HUD/TimeBar",
         "scoreText": "GameController/HUD/Score/Text", "starText": "GameController/HUD/Star/Text",
@@ -190,6 +258,18 @@ def game_controller():
         "boss": "template:Boss"}], [hud])
 
 
+# Physics layers (0..31; whatever names none is on 0, and every layer meets every other unless the
+# level's LayerCollisionRules keeps them apart). Stars are thrown out in showers, often many at one
+# spot; on a layer of their own that does not meet itself, Box2D makes no contact between two of
+# them (a star reacts to the tank alone), while they still meet the tank and everything else.
+PICKUP_LAYER = 8
+
+
+def layer_rules():
+    return obj("PhysicsLayers", None, [{"type": "LayerCollisionRules",
+                                        "ignore": [{"layerA": PICKUP_LAYER, "layerB": PICKUP_LAYER}]}])
+
+
 # The view is 10 units high and 16/9 of that wide: its edges are at x = +-8.89. Bombers start just
 # outside them, so that even the widest (2.8 units) comes in from off-screen, and are removed once
 # 0.5 further out on the far side. They fly between the hills' tops and the time bar.
@@ -197,6 +277,8 @@ SPAWN_X = 10.4
 
 
 def spawner():
+    # The speed drawn for a launch is scaled by the bomber kind's EnemyController.speedScale
+    # (make_enemies.py): Bomber x1, BomberScout x1.4, BomberHeavy x0.7.
     return obj("Spawner", [0, 0, 0], [{
         "type": "Spawner", "enemies": ["template:Bomber", "template:Bomber", "template:BomberScout",
                                        "template:BomberHeavy"],
@@ -208,6 +290,7 @@ def main():
     scene = {"objects": [
         obj("Main Camera", [0, 0, -10], [{"type": "Camera", "orthographicSize": 5,
                                           "backgroundColor": [0.55, 0.78, 0.95, 1]}], tag="MainCamera"),
+        layer_rules(),
         background(),
         obj("Ground", [0, -3.7, 0], [{"type": "Rigidbody2D", "bodyType": 2},
                                      {"type": "BoxCollider2D", "size": [60, 1], "friction": 0.9}], tag="Ground"),
@@ -215,9 +298,11 @@ def main():
         game_controller(),
         # Live ads (tests that want the ad manager's test mode set it themselves).
         obj("SDKManager", None, [{"type": "AdsMgr", "isEditor": False}]),
-        # Back: the result panel's way out when it is up, else the garage.
-        obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage",
-                               "backButton": "GameController/HUD/ResultPanel/Box/NextButton"}]),
+        # Back: closes the pause panel (the game goes on); else the result panel's way out when it
+        # is up; else it opens the pause panel.
+        obj("BackKey", None, [{"type": "BackKey", "backScene": "Garage", "panels": [f"{HUD}/PausePanel"],
+                               "backButton": f"{HUD}/ResultPanel/Box/NextButton",
+                               "openPanel": f"{HUD}/PausePanel"}]),
         spawner(),
         obj("Game", None, [{"type": "Game", "levelData": "day", "backgroundController": "Background"}]),
         # The scenery's loop; the sound switch mutes it with every other sound.
@@ -232,7 +317,9 @@ def main():
 # One line a level. Columns:
 #   time     the level's length in counted seconds before the boss comes
 #   pause    the spawner's pause between two launches, seconds (min-max)
-#   speed    the bombers' speed, units per second (min-max)
+#   speed    the bombers' speed, units per second (min-max), drawn once per launch; each kind flies at
+#            its own multiple of it, EnemyController.speedScale in make_enemies.py: the common bomber
+#            x1, the scout x1.4, the heavy bomber x0.7
 #   height   the bombers' flight height, world y (min-max)
 #   mix      how many of each bomber kind are in the spawner's draw: red / scout / heavy
 #   bossHP   the boss's hit points

@@ -10,7 +10,7 @@ themselves), and a BackKey for the Escape / Android back key."""
 import json
 import os
 
-from make_level import C, WHITE, img, obj, rect, sr, text
+from make_level import C, COUNTER_MIN, FILL_Y, TILE, WHITE, img, number, obj, rect, sr, text
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 INK = [0.17, 0.18, 0.26, 1]
@@ -18,6 +18,9 @@ BROWN = [0.42, 0.3, 0.16, 1]
 GOLD = [0.85, 0.55, 0.05, 1]
 DIM = [0.05, 0.06, 0.12, 0.6]
 LEFT, CENTER, RIGHT = 0, 1, 2
+
+# The smallest size of a counter in a narrow box between icons (a price, the reward's offer).
+NARROW_MIN = 12
 
 # The garage's price tables (entry k buys level k; entry 0 is never charged).
 # guns: one, two, three barrels. damage and missiles stay within the bullet
@@ -72,21 +75,49 @@ def round_button(name, icon, caption, anchor, pos, extra=None, wired=None, child
                kids + (children or []))
 
 
+def shop_button(path, pos, extra=()):
+    """The shop's entry button at `path`: its notice badge pops up and pulses while the coins cover a
+    random unlock (the animator "shop_notice", run by ShopButton)."""
+    notice = obj("Notice", None, [at(C, [34, 34], [40, 40]), img("ui_notice_badge", raycastTarget=False)],
+                 scale=[0, 0, 1])
+    return round_button(path.rsplit("/", 1)[-1], "ui_icon_shop", "商店", [0, 1], pos, face="ui_round_orange",
+                        wired=calls(path, "ShopButton", "OpenShop"),
+                        extra=[{"type": "ShopButton", "noticeAnimation": path},
+                               {"type": "Animator", "controller": "shop_notice", "enabled": False,
+                                "restoreOnDisable": True}] + list(extra),
+                        children=[notice])
+
+
+def counter_pill(name, icon, t, text_left=56, extra=()):
+    """A counter in a pill at the top right: the icon in its rounded left end, the number after it,
+    shrinking to fit the pill as it grows. The text starts `text_left` from the pill's left edge,
+    which leaves the same gap after every icon's drawn edge."""
+    width, text_right = 250, 246
+    centre = (text_left + text_right - width) / 2
+    return obj(name, None, [at([1, 1], [-20, -16], [width, 64]), img("ui_label_bg")] + list(extra), [
+        obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img(icon)]),
+        obj("Text", None, [rect([0, 0], [1, 1], C, [number(centre), 0],
+                                [text_right - text_left - width, 0]),
+                           text(t, 30, WHITE, LEFT, fit=COUNTER_MIN)])])
+
+
 def ribbon(t, width=560):
     return obj("Title", None, [at([0.5, 1], [0, -18], [width, 120]), img("ui_banner")], [
         obj("Text", None, [rect([0, 0], [1, 1], C, [0, 10], [0, 0]), text(t, 52)])])
 
 
 def scenery(tank_x=None, extra=()):
-    """The level's landscape, standing still, with the tank on the ground."""
+    """The level's landscape, standing still, with the tank on the ground; each layer repeats every
+    tile, so it reaches the view's edges at any width."""
     objs = [
         obj("Main Camera", [0, 0, -10], [{"type": "Camera", "orthographicSize": 5,
                                           "backgroundColor": [0.55, 0.78, 0.95, 1]}], tag="MainCamera"),
         obj("Scenery", [0, 0, 0], None, [
-            obj("Sky", [0, 0, 0], [sr("sky", -100)]),
-            obj("Back", [0, 0.2, 0], [sr("mountains", -90)]),
-            obj("Mid", [0, -1.5, 0], [sr("hills", -80)]),
-            obj("Front", [0, -3.9, 0], [sr("ground_front", -50)], [obj("Fill", [0, -2.5, 0], [sr("ground", -51)])]),
+            obj("Sky", [0, 0, 0], [sr("sky", -100, repeatX=TILE)]),
+            obj("Back", [0, 0.2, 0], [sr("mountains", -90, repeatX=TILE)]),
+            obj("Mid", [0, -1.5, 0], [sr("hills", -80, repeatX=TILE)]),
+            obj("Front", [0, -3.9, 0], [sr("ground_front", -50, repeatX=TILE)],
+                [obj("Fill", [0, FILL_Y, 0], [sr("ground", -51, repeatX=TILE)])]),
         ]),
     ]
     if tank_x is not None:
@@ -199,15 +230,20 @@ def upgrade_row(i, name, badge, table):
     top = len(PRICES[table]) - 1
     y = 92 - 72 * i
     path = f"Garage/Canvas/Upgrades/Line{i + 1}"
+    # The fill spans the bar and shows the level's part of its art (cut, not squeezed: squeezed to a
+    # low level's width, its rounded end crossed the bar's rim).
     slider = obj("Level", None, [at([0, 0.5], [196, 0], [160, 28], [0, 0.5]), img("ui_bar_bg"), {
         "type": "Slider", "minValue": 0, "maxValue": top, "wholeNumbers": True, "interactable": False,
         "fillRect": f"{path}/Level/Fill"}, {"type": "SliderController", "intType": i}], [
-        obj("Fill", None, [rect([0, 0], [0, 1], [0, 0.5], [0, 0], [0, 0]), img("ui_bar_fill")])])
+        obj("Fill", None, [rect([0, 0], [1, 1], [0, 0.5], [0, 0], [0, 0]),
+                           img("ui_bar_fill", filled=True, fillAmount=0)])])
     buy = obj("Buy", None, [at([1, 0.5], [-12, 0], [170, 54], [1, 0.5]), img("ui_button_green"), {"type": "Button"},
                             {"type": "ButtonSound"},
                             {"type": "UpgradeButton", "intType": i, "sliderController": f"{path}/Level"}], [
         obj("Star", None, [at([0, 0.5], [28, 3], [38, 38]), img("ui_star_icon", raycastTarget=False)]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [20, 4], [-40, 0]), text("0", 30)])])
+        # Clear of the star (28 to 66); centred where the prices always stood. The tables' prices fit
+        # at full size; the largest an int holds at the smallest.
+        obj("Text", None, [rect([0, 0], [1, 1], C, [20, 4], [-96, 0]), text("0", 30, fit=NARROW_MIN)])])
     return obj(f"Line{i + 1}", None, [at([0.5, 0.5], [0, y], [556, 64]), img("ui_row_bg")], [
         obj("Badge", None, [at([0, 0.5], [44, 0], [56, 56], C), img(badge)]),
         obj("Name", None, [at([0, 0.5], [84, 0], [100, 50], [0, 0.5]), text(name, 30, BROWN, LEFT)]),
@@ -221,16 +257,17 @@ def garage():
                               {"type": "Animator", "controller": "hint_bob"}], active=False)
     upgrades = obj("Upgrades", None, [at(C, [300, -20], [600, 480]), img("ui_panel_upgrades")],
                    [label("Title", "升级", 44, [0.5, 1], [0, -12], [500, 70])] + rows + [hint])
-    stars = obj("Stars", None, [at([1, 1], [-20, -16], [250, 64]), img("ui_label_bg")], [
-        obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_star_icon")]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("星星: 0", 30, WHITE, LEFT)])])
-    message = obj("Message", None, [at(C, [-265, 20], [400, 64]), img("ui_toast_bg"), text("", 30)], active=False)
+    stars = counter_pill("Stars", "ui_star_icon", "星星: 0")
+    # Over the sky between the round buttons' captions and the upgrades panel.
+    message = obj("Message", None, [at(C, [-178, 20], [340, 64]), img("ui_toast_bg"), text("", 30)], active=False)
     # The bottom edge's middle is left to the host's banner.
     reward = button("RewardButton", "ui_button_orange", None, [0, 0], [170, 48], [280, 88], pivot=C,
                     wired=calls("Garage", "Garage", "RewardStars"), children=[
                         obj("Video", None, [at([0, 0.5], [44, 4], [56, 56]), img("ui_icon_video",
                                                                                  raycastTarget=False)]),
-                        obj("Text", None, [rect([0, 0], [1, 1], C, [8, 5], [-150, 0]), text("+ 100", 38)]),
+                        # Clear of the video icon (44 to 100); centred where the offer always stood.
+                        obj("Text", None, [rect([0, 0], [1, 1], C, [8, 5], [-184, 0]),
+                                           text("+ 100", 38, fit=NARROW_MIN)]),
                         obj("Star", None, [at([1, 0.5], [-44, 4], [46, 46], C), img("ui_star_icon",
                                                                                    raycastTarget=False)])])
     go = button("GoButton", "ui_button_green", "出发", [1, 0], [-150, 48], [260, 88], 46, pivot=C,
@@ -241,6 +278,8 @@ def garage():
                             wired=calls("UIController", "UIController", "Rate"), face="ui_round_orange")
     more = round_button("MoreButton", "ui_icon_more", "更多游戏", [0, 1], [70, -354],
                         wired=calls("UIController", "UIController", "ShowAds"))
+    # The way into the skin shop, whose back button and back key lead back here.
+    shop = shop_button("Garage/Canvas/ShopButton", [196, -210], extra=[{"type": "SceneLink", "scene": "Shop"}])
     rate = rate_dialog()
     return {"objects": scenery(-3.4) + [
         obj("GameManager", None, [dict({"type": "GameManager", "scoreText": "Garage/Canvas/Stars/Text",
@@ -248,7 +287,8 @@ def garage():
         obj("Garage", None, [{"type": "Garage", "rewardStarsText": "Garage/Canvas/RewardButton/Text",
                               "starsText": "Garage/Canvas/Stars/Text",
                               "messageText": "Garage/Canvas/Message"}], [
-            canvas("Canvas", [ribbon("车库", 420), back, rate_btn, more, stars, upgrades, message, reward, go, rate])]),
+            canvas("Canvas", [ribbon("车库", 420), back, rate_btn, more, shop, stars, upgrades, message, reward, go,
+                              rate])]),
         obj("UIController", None, [{"type": "UIController"}]),
     ] + services("MainMenu", ["Garage/Canvas/RatePrompt/Content"])}
 
@@ -276,9 +316,10 @@ def rate_dialog():
 # ------------------------------------------------------------------ level list
 
 def level_list():
-    band = obj("Band", None, [at(C, [0, -30], [1280, 380]), img(None, [0.05, 0.06, 0.12, 0.35])])
-    view = obj("List", None, [at(C, [0, -30], [1200, 380]), {"type": "ScrollRect",
-                                                               "content": "LevelManager/Canvas/List/Content"}], [
+    # The list runs from one edge of the view to the other, at any width: a button past the edge
+    # is cut there, which shows that the list scrolls on.
+    view = obj("List", None, [rect([0, 0.5], [1, 0.5], C, [0, -30], [0, 380]),
+                              {"type": "ScrollRect", "content": "LevelManager/Canvas/List/Content"}], [
         obj("Content", None, [rect([0, 0], [0, 1], [0, 0.5], [0, 0], [1200, 0]), img(None, [1, 1, 1, 0])], [
             obj("Hint", None, [at([0, 0.5], [0, 140], [56, 70], C), img("ui_hint_arrow"),
                                {"type": "Animator", "controller": "hint_bob"}], active=False)])])
@@ -290,16 +331,20 @@ def level_list():
                                     "arrow": "LevelManager/Canvas/List/Content/Hint",
                                     "buttonTemplate": "template:LevelButton",
                                     "buttonSpacing": 240, "listPadding": 60}], [
-            canvas("Canvas", [ribbon("选择关卡"), back, band, view, tip])]),
+            canvas("Canvas", [ribbon("选择关卡"), back, view, tip])]),
     ] + services("Garage")}
 
 
 def level_button_template():
+    # A level not yet open shows "Lock": the tile in pale stone with a padlock in its corner, clear of
+    # the number (two digits too), which reads clearly in its dimmed brown there.
+    lock = obj("Lock", None, [full(), img("ui_level_button_locked", raycastTarget=False)], [
+        obj("Padlock", None, [at([1, 0], [-18, 30], [48, 48]), img("ui_lock", raycastTarget=False)])],
+               active=False)
     return obj("LevelButton", None, [rect([0, 0.5], [0, 0.5], C, [0, 0], [200, 200]), img("ui_level_button"),
                                      {"type": "Button", "disabledColor": [0.6, 0.64, 0.7, 1]}, {"type": "ButtonSound"},
                                      {"type": "SelectLevelButton"}], [
-        obj("Text", None, [rect([0, 0], [1, 1], C, [0, 10], [0, 0]), text("1", 84)]),
-        obj("Lock", None, [at([1, 0], [-34, 40], [60, 60]), img("ui_lock", raycastTarget=False)], active=False)])
+        lock, obj("Text", None, [rect([0, 0], [1, 1], C, [0, 10], [0, 0]), text("1", 84)])])
 
 
 # -------------------------------------------------------------------- tutorial

@@ -14,7 +14,8 @@ import json
 import os
 
 from make_level import C, WHITE, img, obj, rect, sr, text, t, TURRET, MUZZLE_X
-from make_menus import BROWN, at, button, calls, canvas, full, label, ribbon, round_button, scenery
+from make_menus import (BROWN, at, button, calls, canvas, counter_pill, full, label, ribbon, round_button, scenery,
+                        shop_button)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
@@ -62,19 +63,20 @@ def cell(i, skin, caption):
     col, row = i % 3, i // 3
     path = f"{SHOP}/Skins/Cell{i + 1}"
     return obj(f"Cell{i + 1}", None, [
-        at(C, [-182 + 182 * col, 82 - 120 * row], CELL), img("ui_cell_bg"), dict({"type": "Button"},
+        at(C, [-182 + 182 * col, 84 - 124 * row], CELL), img("ui_cell_bg"), dict({"type": "Button"},
                                                                                   **calls(path, "ShopItemView", "OnClick")),
         {"type": "ButtonSound"},
         {"type": "ShopItemView", "ownedObject": f"{path}/Owned", "lockedObject": f"{path}/Locked",
          "selectedObject": f"{path}/Selected", "icon": f"{path}/Icon"}], [
-        obj("Icon", None, [at(C, [0, 16], [112, 70]), img(None, raycastTarget=False)]),
+        obj("Icon", None, [at(C, [0, 14], [106, 66]), img(None, raycastTarget=False)]),
         obj("Name", None, [at([0.5, 0], [0, 25], [160, 28], C), text(caption, 23, BROWN)]),
         obj("Locked", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img("ui_cell_locked", raycastTarget=False)], [
             obj("Lock", None, [at(C, [0, 16], [46, 46]), img("ui_lock", raycastTarget=False)])]),
         obj("Owned", None, [at([1, 1], [-8, -8], [36, 36], [1, 1]), img("ui_check_badge", raycastTarget=False)]),
         obj("Selected", None, [rect([0, 0], [1, 1], C, [0, 0], [0, 0]), img("ui_cell_selected", raycastTarget=False)], [
-            obj("Tag", None, [at([0, 1], [6, -6], [78, 28], [0, 1]), img("ui_tag_orange", raycastTarget=False),
-                              text("使用中", 18)])]),
+            # The tag hangs on the card's top edge, above the picture, in the gap between the rows.
+            obj("Tag", None, [at([0, 1], [8, 0], [72, 22], [0, 0.3]), img("ui_tag_orange", raycastTarget=False),
+                              text("使用中", 16)])]),
     ])
 
 
@@ -90,7 +92,8 @@ def level_bar():
             active=False),
         obj("Current", None, [rect([0, 0], [1, 1], C, [0, 0], [4, 4]), img("ui_dot_current", raycastTarget=False)],
             active=False),
-        obj("Number", None, [rect([0, 0], [1, 1], C, [0, 2], [0, 0]), text(str(i + 1), 26)]),
+        # Within the dot's disc (36 of its 64 pixels) however many digits the level has.
+        obj("Number", None, [rect([0, 0], [1, 1], C, [0, 2], [-28, 0]), text(str(i + 1), 26, fit=6)]),
         obj("Special", None, [at(C, [0, 2], [44, 44]), img("ui_dot_special", raycastTarget=False)], active=False),
     ]) for i, x in enumerate(xs)]
     track = obj("Track", None, [at(C, [0, -24], [spacing * 4, 18]), img("ui_levelbar_bg", raycastTarget=False)], [
@@ -110,7 +113,8 @@ def shop():
     coin = button("CoinButton", "ui_button_orange", None, [0, 0], [170, 48], [280, 88], pivot=C,
                   wired=calls("Shop", "ShopScene", "GetCoin"), children=[
                       obj("Coin", None, [at([0, 0.5], [44, 4], [52, 52]), img("ui_coin_icon", raycastTarget=False)]),
-                      obj("Text", None, [rect([0, 0], [1, 1], C, [22, 5], [-90, 0]), text("+ 500", 38)])])
+                      # Clear of the coin (44 to 96); centred where the offer always stood.
+                      obj("Text", None, [rect([0, 0], [1, 1], C, [22, 5], [-148, 0]), text("+ 500", 38)])])
     unlock = button("UnlockButton", "ui_button_green", None, [1, 0], [-200, 48], [360, 88], pivot=C,
                     wired=calls("Shop", "ShopScene", "UnlockRandom"), children=[
                         obj("Text", None, [at([0, 0.5], [22, 5], [160, 60], [0, 0.5]), text("随机解锁", 34, WHITE, 0)]),
@@ -120,27 +124,21 @@ def shop():
                                  "priceText": f"{SHOP}/UnlockButton/Price", "previewTransform": "Preview"}], [
         canvas("Canvas", [ribbon("皮肤商店", 460), panel, coin, unlock])])
 
-    coins = obj("Coins", None, [at([1, 1], [-20, -16], [250, 64]), img("ui_label_bg"),
-                                {"type": "GlobalCoin", "coinText": f"{HUD}/Coins/Text"}], [
-        obj("Icon", None, [at([0, 0.5], [10, 0], [52, 52], [0, 0.5]), img("ui_coin_icon")]),
-        obj("Text", None, [rect([0, 0], [1, 1], C, [26, 0], [-60, 0]), text("0", 30, WHITE, 0)])])
-    notice = obj("Notice", None, [at(C, [34, 34], [40, 40]), img("ui_notice_badge", raycastTarget=False)],
-                 scale=[0, 0, 1])
-    entry = round_button("ShopButton", "ui_icon_shop", "商店", [0, 1], [70, -210], face="ui_round_orange",
-                         wired=calls("HUD/Canvas/ShopButton", "ShopButton", "OpenShop"),
-                         extra=[{"type": "ShopButton", "noticeAnimation": f"{HUD}/ShopButton"},
-                                {"type": "Animator", "controller": "shop_notice", "enabled": False,
-                                 "restoreOnDisable": True}],
-                         children=[notice])
+    # The coin's round edge reaches further right in its box than the star's points in theirs.
+    coins = counter_pill("Coins", "ui_coin_icon", "0", text_left=62,
+                         extra=[{"type": "GlobalCoin", "coinText": f"{HUD}/Coins/Text"}])
+    entry = shop_button(f"{HUD}/ShopButton", [70, -210])
+    # Opened from the garage, the shop leads back there; opened any other way, to the start screen.
     back = round_button("BackButton", "ui_icon_back", None, [0, 1], [70, -66],
-                        extra=[{"type": "SceneLink", "scene": "MainMenu"}])
+                        extra=[{"type": "SceneLink", "scene": "MainMenu", "returnTo": ["Garage"]}])
     hud = obj("HUD", None, [], [canvas("Canvas", [back, entry, coins, level_bar()], order=11)])
 
     # The preview stands where the garage's tank stands, on the ground at the left.
     y = round(-2.71 + 0.3 * (PREVIEW_SCALE - 1), 3)
     preview = obj("Preview", [-3.6, y, 0], None, [model(skin) for skin, _ in SKINS], scale=[PREVIEW_SCALE] * 2 + [1])
     return {"objects": scenery(None) + [preview, screen, hud,
-                                        obj("BackKey", None, [{"type": "BackKey", "backScene": "MainMenu"}])]}
+                                        obj("BackKey", None, [{"type": "BackKey", "backScene": "MainMenu",
+                                                               "returnTo": ["Garage"]}])]}
 
 
 def notice_anim():

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -100,6 +101,7 @@ struct Device {
     bool tried = false;
     bool open = false;
     bool muted = false;
+    std::atomic<bool> paused{false};  // read by any thread (a phone's host asks)
     float master = 1;
     std::array<std::uint64_t, kChannels> channelOwner{};  // voice id per mixer channel
     Device() = default;
@@ -203,6 +205,7 @@ public:
                 if (v.channel >= 0 && v.channel < kChannels) {
                     Dev().channelOwner[v.channel] = v.id;
                     Mix_Volume(v.channel, MixVolume(volume));
+                    if (Dev().paused) Mix_Pause(v.channel);  // held with the others
                 } else {
                     v.channel = -1;  // every channel busy: the play is tracked but not heard
                 }
@@ -399,6 +402,19 @@ void SetMuted(bool muted) {
 }
 bool Muted() {
     return Dev().muted;
+}
+
+void SetPaused(bool paused) {
+    Device& d = Dev();
+    if (d.paused.exchange(paused) == paused) return;
+    if (!d.open) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+bool Paused() {
+    return Dev().paused;
 }
 
 void SetMasterVolume(float volume) {

@@ -1,16 +1,16 @@
 // The bridge's free functions: argument checks, error lines, and the
-// backend in use (JNI on Android; elsewhere the one the program installs as
-// the default: on desktop the JNI backend is built only for its tests, which
-// set it themselves).
+// backend in use: the one the program installs as the default (on desktop
+// its host's stand-in), else JNI where the build has it (a phone's build
+// installs none, and on Android nothing else can be installed), else none.
 #include <mutex>
 
 #include "platform/java.h"
 #include "platform/log.h"
 
-#ifdef __ANDROID__
-#ifndef SKYGUARD_JNI
+#if defined(__ANDROID__) && !defined(SKYGUARD_JNI)
 #error "The Android build serves the Java bridge with JNI: define SKYGUARD_JNI"
 #endif
+#ifdef SKYGUARD_JNI
 #include "engine/java/jni_backend.h"
 #endif
 
@@ -55,7 +55,7 @@ BackendSlot& Slot() {
 // With the slot's mutex held.
 std::shared_ptr<JavaBackend> DefaultBackend(BackendSlot& s) {
     if (s.fallback) return s.fallback;
-#ifdef __ANDROID__
+#ifdef SKYGUARD_JNI
     return JniBackend::Shared();
 #else
     static const auto none = std::make_shared<NoHost>();
@@ -95,6 +95,13 @@ JavaBackend& Backend() {
 }
 
 void SetDefaultBackend(std::shared_ptr<JavaBackend> backend) {
+#ifdef __ANDROID__
+    // The phone's host is reached through JNI and nothing else.
+    if (backend) {
+        Log::Error("Java: on Android the default backend is JNI; another was refused");
+        return;
+    }
+#endif
     auto& s = Slot();
     std::lock_guard lock(s.mutex);
     const bool usingDefault = !s.current || s.current == DefaultBackend(s);

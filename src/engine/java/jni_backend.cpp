@@ -4,7 +4,9 @@
 #ifdef SKYGUARD_JNI
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,29 +128,120 @@ std::unique_ptr<Lookups> MakeLookups(JNIEnv* env, std::string& error) {
     return l;
 }
 
+// ---------------------------------------------------------- method tables
+// The members a class's calls were resolved to, so that each call after the
+// first of its kind goes straight to its method: per class, keyed by the
+// member's name, its kind and the kinds of the arguments (an object
+// argument by its class). The handles of the class and of its objects share
+// the table; it holds the class (a global reference, so that the method ids
+// stay valid) and goes with the last of them.
+
+struct CachedMember {
+    jmethodID id = nullptr;
+    char letter = 'V';           // the return type's signature letter
+    bool returnsString = false;  // the return type is String (or a super type of it)
+    std::string returnName;      // the return type, for error lines
+};
+
+class ClassTable {
+public:
+    ClassTable(JavaVM* vm, jclass global, std::uint64_t serial)
+        : vm_(vm), class_(global), serial_(serial) {}
+    ~ClassTable() {
+        std::string error;
+        if (JNIEnv* env = EnvFor(vm_, error)) env->DeleteGlobalRef(class_);
+    }
+    ClassTable(const ClassTable&) = delete;
+    ClassTable& operator=(const ClassTable&) = delete;
+    [[nodiscard]] jclass Class() const { return class_; }
+    [[nodiscard]] JavaVM* Vm() const { return vm_; }
+    // Never reused, unlike an address: it names the class in other tables' keys.
+    [[nodiscard]] std::uint64_t Serial() const { return serial_; }
+    bool Find(const std::string& key, CachedMember& out) {
+        std::lock_guard lock(mutex_);
+        auto it = members_.find(key);
+        if (it == members_.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void Put(const std::string& key, const CachedMember& m) {
+        std::lock_guard lock(mutex_);
+        members_.emplace(key, m);
+    }
+
+private:
+    JavaVM* vm_;
+    jclass class_;
+    std::uint64_t serial_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, CachedMember> members_;
+};
+
+// The live tables by class name (a name may stand for several classes, one
+// per class loader), for the handles made next.
+struct ClassTables {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::vector<std::weak_ptr<ClassTable>>> byName;
+    std::uint64_t nextSerial = 1;
+};
+ClassTables& Tables() {
+    static ClassTables t;
+    return t;
+}
+
+// The table of class `cls` (a local or global reference) named `name`; null
+// when no global reference could be made.
+std::shared_ptr<ClassTable> TableFor(JNIEnv* env, JavaVM* vm, jclass cls, const std::string& name) {
+    ClassTables& t = Tables();
+    std::lock_guard lock(t.mutex);
+    auto& tables = t.byName[name];
+    std::erase_if(tables, [](const std::weak_ptr<ClassTable>& w) { return w.expired(); });
+    for (const auto& w : tables) {
+        std::shared_ptr<ClassTable> table = w.lock();
+        if (table && table->Vm() == vm && env->IsSameObject(table->Class(), cls)) return table;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(cls));
+    if (!global) return nullptr;
+    auto table = std::make_shared<ClassTable>(vm, global, t.nextSerial++);
+    tables.push_back(table);
+    return table;
+}
+
 // --------------------------------------------------------------- handles
 
 class JniRef final : public JavaRef {
 public:
-    JniRef(std::string name, JavaVM* vm, jobject global)
-        : JavaRef(std::move(name)), vm_(vm), ref_(global) {}
+    JniRef(std::string name, JavaVM* vm, jobject global, std::shared_ptr<ClassTable> table)
+        : JavaRef(std::move(name)), vm_(vm), ref_(global), table_(std::move(table)) {}
     ~JniRef() override {
         std::string error;
         if (JNIEnv* env = EnvFor(vm_, error)) env->DeleteGlobalRef(ref_);
     }
     [[nodiscard]] jobject Get() const { return ref_; }
+    // The members of the object's class, or of the class a class handle is.
+    [[nodiscard]] ClassTable& Table() const { return *table_; }
 
 private:
     JavaVM* vm_;
     jobject ref_;
+    std::shared_ptr<ClassTable> table_;
 };
 
-std::shared_ptr<JavaRef> Share(JNIEnv* env, jobject local, std::string name) {
+// A handle named `name` for `local`, whose calls resolve in the table of
+// class `cls`, named `className`.
+std::shared_ptr<JavaRef> Share(JNIEnv* env, jobject local, jclass cls, std::string name,
+                               const std::string& className) {
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK) return nullptr;
+    std::shared_ptr<ClassTable> table = TableFor(env, vm, cls, className);
+    if (!table) return nullptr;
     jobject global = env->NewGlobalRef(local);
     if (!global) return nullptr;
-    return std::make_shared<JniRef>(std::move(name), vm, global);
+    return std::make_shared<JniRef>(std::move(name), vm, global, std::move(table));
+}
+
+const JniRef* RefOf(const std::shared_ptr<JavaRef>& ref) {
+    return dynamic_cast<const JniRef*>(ref.get());
 }
 
 // A handle for a local reference; null gives the empty handle.
@@ -156,7 +249,8 @@ bool Wrap(JNIEnv* env, const Lookups& l, jobject local, JavaObject& out, std::st
     out = {};
     if (!local) return true;
     Local<jclass> c(env, env->GetObjectClass(local));
-    std::shared_ptr<JavaRef> ref = Share(env, local, ClassName(env, l, c.get()));
+    const std::string name = ClassName(env, l, c.get());
+    std::shared_ptr<JavaRef> ref = Share(env, local, c.get(), name, name);
     if (!ref) {
         env->ExceptionClear();
         error = "no JNI global reference could be made";
@@ -192,7 +286,7 @@ void JNICALL ReleaseNative(JNIEnv*, jclass, jlong handle) {
 
 // ------------------------------------------------------------- arguments
 
-bool Prepare(JNIEnv* env, const JavaArgs& args, std::vector<Prepared>& out, std::string& error) {
+bool Prepare(const JavaArgs& args, std::vector<Prepared>& out, std::string& error) {
     out.resize(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         const JavaArg& a = args[i];
@@ -224,7 +318,6 @@ bool Prepare(JNIEnv* env, const JavaArgs& args, std::vector<Prepared>& out, std:
                         error = which + " is an object of another Java backend";
                         return false;
                     }
-                    p.objectClass = Local<jclass>(env, env->GetObjectClass(p.object));
                 }
                 break;
             case Kind::Runnable:
@@ -364,6 +457,52 @@ jobject CallMethod(JNIEnv* env, jobject target, jclass cls, jmethodID id, char l
             break;
     }
     return nullptr;
+}
+
+// The classes of the object arguments, which the member search needs.
+void LoadObjectClasses(JNIEnv* env, std::vector<Prepared>& prepared) {
+    for (Prepared& p : prepared)
+        if (p.kind == Kind::Object && p.object && !p.objectClass)
+            p.objectClass = Local<jclass>(env, env->GetObjectClass(p.object));
+}
+
+// The key of a call in its class's table: the member's kind and name, and
+// the arguments' kinds, an object argument by its class. False when an
+// argument is an object of another backend (the call fails before).
+bool CallKey(MemberKind kind, const std::string& name, const JavaArgs& args, std::string& key) {
+    key.clear();
+    key += static_cast<char>('0' + static_cast<int>(kind));
+    key += name;
+    key += '(';
+    for (const JavaArg& a : args) {
+        switch (a.GetKind()) {
+            case Kind::Int:
+                key += 'I';
+                break;
+            case Kind::String:
+                key += 'S';
+                break;
+            case Kind::StringArray:
+                key += 'A';
+                break;
+            case Kind::Runnable:
+                key += 'R';
+                break;
+            case Kind::Object: {
+                if (!a.Object()) {
+                    key += 'N';
+                    break;
+                }
+                const JniRef* r = RefOf(a.Object().Ref());
+                if (!r) return false;
+                key += 'O';
+                key += std::to_string(r->Table().Serial());
+                key += ';';
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 bool NeedsRunnable(const JavaArgs& args) {
@@ -576,7 +715,8 @@ JavaClass JniBackend::FindClass(const std::string& name, std::string& error) {
     LocalFrame frame(env);
     Local<jclass> c(env, LoadClass(env, *l, name, error));
     if (!c) return {};
-    std::shared_ptr<JavaRef> ref = Share(env, c.get(), ClassName(env, *l, c.get()));
+    const std::string className = ClassName(env, *l, c.get());
+    std::shared_ptr<JavaRef> ref = Share(env, c.get(), c.get(), className, className);
     if (!ref) {
         env->ExceptionClear();
         error = "no JNI global reference could be made";
@@ -646,7 +786,7 @@ struct JniBackend::CallArgs {
 
 bool JniBackend::PrepareArgs(JNIEnv* env, const Lookups& l, const JavaArgs& args, CallArgs& call,
                              std::string& error) {
-    if (!Prepare(env, args, call.prepared, error)) return false;
+    if (!Prepare(args, call.prepared, error)) return false;
     if (!NeedsRunnable(args)) return true;
     call.runnable = RunnableClass(env, l, call.runnableCtor, error);
     return call.runnable != nullptr;
@@ -674,12 +814,20 @@ JavaResult JniBackend::NewObject(const JavaClass& cls, const JavaArgs& args) {
     LocalFrame frame(env);
     CallArgs call;
     if (!PrepareArgs(env, *l, args, call, out.error)) return out;
-    Local<jobject> ctor =
-        FindMember(env, *l, c, MemberKind::Constructor, {}, args, call.prepared, call.runnable, out.error);
-    if (!ctor) return out;
-    jmethodID id = env->FromReflectedMethod(ctor.get());
-    if (!BuildArgs(env, *l, args, id, "the constructor", call, out.error)) return out;
-    Local<jobject> obj(env, env->NewObjectA(c, id, call.values.data()));
+    const JniRef* self = RefOf(cls.Ref());
+    std::string key;
+    const bool cacheable = self && CallKey(MemberKind::Constructor, {}, args, key);
+    CachedMember m;
+    if (!cacheable || !self->Table().Find(key, m)) {
+        LoadObjectClasses(env, call.prepared);
+        Local<jobject> ctor = FindMember(env, *l, c, MemberKind::Constructor, {}, args,
+                                         call.prepared, call.runnable, out.error);
+        if (!ctor) return out;
+        m.id = env->FromReflectedMethod(ctor.get());
+        if (cacheable && m.id) self->Table().Put(key, m);
+    }
+    if (!BuildArgs(env, *l, args, m.id, "the constructor", call, out.error)) return out;
+    Local<jobject> obj(env, env->NewObjectA(c, m.id, call.values.data()));
     if (Threw(env, out.error)) return out;
     out.ok = Wrap(env, *l, obj.get(), out.object, out.error);
     return out;
@@ -707,26 +855,38 @@ JavaResult JniBackend::Invoke(const JavaObject* obj, const JavaClass* cls,
     LocalFrame frame(env);
     CallArgs call;
     if (!PrepareArgs(env, *l, args, call, out.error)) return out;
-    Local<jclass> targetClass(env, target ? env->GetObjectClass(target) : nullptr);
-    const jclass c = target ? targetClass.get() : staticClass;
-    Local<jobject> m = FindMember(env, *l, c, target ? MemberKind::Instance : MemberKind::Static,
-                                  method, args, call.prepared, call.runnable, out.error);
-    if (!m) return out;
-    Local<jclass> rtype(
-        env, static_cast<jclass>(env->CallObjectMethod(m.get(), l->methodGetReturnType)));
-    if (Threw(env, out.error)) return out;
-    const char letter = ReturnLetter(env, *l, rtype.get());
+    const MemberKind kind = target ? MemberKind::Instance : MemberKind::Static;
+    // The method from the class's table; the first call of its kind searches.
+    const JniRef* self = RefOf(obj ? obj->Ref() : cls->Ref());
+    std::string key;
+    const bool cacheable = self && CallKey(kind, method, args, key);
+    CachedMember m;
+    if (!cacheable || !self->Table().Find(key, m)) {
+        LoadObjectClasses(env, call.prepared);
+        Local<jclass> targetClass(env, target ? env->GetObjectClass(target) : nullptr);
+        const jclass c = target ? targetClass.get() : staticClass;
+        Local<jobject> found =
+            FindMember(env, *l, c, kind, method, args, call.prepared, call.runnable, out.error);
+        if (!found) return out;
+        Local<jclass> rtype(
+            env, static_cast<jclass>(env->CallObjectMethod(found.get(), l->methodGetReturnType)));
+        if (Threw(env, out.error)) return out;
+        m.letter = ReturnLetter(env, *l, rtype.get());
+        m.returnsString =
+            m.letter == 'L' && env->IsAssignableFrom(l->stringClass, rtype.get()) == JNI_TRUE;
+        m.returnName = ClassName(env, *l, rtype.get());
+        m.id = env->FromReflectedMethod(found.get());
+        if (cacheable && m.id) self->Table().Put(key, m);
+    }
     const bool wantsString = ret == JavaReturn::String;
-    if (ret != JavaReturn::Void &&
-        (letter != 'L' ||
-         (wantsString && env->IsAssignableFrom(l->stringClass, rtype.get()) != JNI_TRUE))) {
-        out.error = "it returns " + ClassName(env, *l, rtype.get()) + ", not " +
-                    (wantsString ? "a string" : "an object");
+    if (ret != JavaReturn::Void && (m.letter != 'L' || (wantsString && !m.returnsString))) {
+        out.error =
+            "it returns " + m.returnName + ", not " + (wantsString ? "a string" : "an object");
         return out;
     }
-    jmethodID id = env->FromReflectedMethod(m.get());
-    if (!BuildArgs(env, *l, args, id, "the method", call, out.error)) return out;
-    Local<jobject> result(env, CallMethod(env, target, c, id, letter, call.values.data()));
+    if (!BuildArgs(env, *l, args, m.id, "the method", call, out.error)) return out;
+    Local<jobject> result(env,
+                          CallMethod(env, target, staticClass, m.id, m.letter, call.values.data()));
     if (Threw(env, out.error)) return out;
     switch (ret) {
         case JavaReturn::Void:

@@ -15,6 +15,7 @@ static Registered<BoxCollider2D> regBox("BoxCollider2D");
 static Registered<CircleCollider2D> regCircle("CircleCollider2D");
 static Registered<PolygonCollider2D> regPolygon("PolygonCollider2D");
 static Registered<WheelJoint2D> regWheel("WheelJoint2D");
+static Registered<LayerCollisionRules> regLayerRules("LayerCollisionRules");
 
 bool Finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -51,18 +52,14 @@ PhysicsSystem2D* CurrentSystem() {
 std::array<std::uint32_t, Physics2D::kLayerCount> g_ignore{};
 std::uint64_t g_generation = 1;
 
-bool ValidLayer(int l) {
-    return l >= 0 && l < Physics2D::kLayerCount;
-}
+using physics_layers::Valid;
 }  // namespace
 
 // ------------------------------------------------------------------ layers
 
 namespace physics_layers {
 bool Ignored(int a, int b) {
-    if (!ValidLayer(a)) a = 0;
-    if (!ValidLayer(b)) b = 0;
-    return (g_ignore[a] >> b) & 1u;
+    return (g_ignore[InRange(a)] >> InRange(b)) & 1u;
 }
 std::uint64_t Generation() {
     return g_generation;
@@ -71,7 +68,7 @@ std::uint64_t Generation() {
 
 namespace Physics2D {
 void IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (!ValidLayer(a) || !ValidLayer(b)) {
+    if (!Valid(a) || !Valid(b)) {
         Log::Error("IgnoreLayerCollision: layers must be in 0.." + std::to_string(kLayerCount - 1) +
                    " (got " + std::to_string(a) + ", " + std::to_string(b) + ")");
         return;
@@ -88,7 +85,9 @@ void IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool GetIgnoreLayerCollision(int a, int b) {
-    return ValidLayer(a) && ValidLayer(b) && physics_layers::Ignored(a, b);
+    if (!Valid(a) || !Valid(b)) return false;
+    const PhysicsSystem2D* s = CurrentSystem();
+    return physics_layers::Ignored(a, b) || (s && s->RuledApart(a, b));
 }
 
 void ResetLayerCollisions() {
@@ -318,4 +317,29 @@ float WheelJoint2D::JointSpeed() const {
 
 float WheelJoint2D::JointTranslation() const {
     return joint_ ? static_cast<b2WheelJoint*>(joint_)->GetJointTranslation() : 0;
+}
+
+// ------------------------------------------------------------- layer rules
+
+void LayerPair::Describe(Fields<LayerPair>& f) {
+    f("layerA", &LayerPair::layerA, 0, Physics2D::kLayerCount - 1);
+    f("layerB", &LayerPair::layerB, 0, Physics2D::kLayerCount - 1);
+}
+
+void LayerCollisionRules::Describe(Fields<LayerCollisionRules>& f) {
+    f("ignore", &LayerCollisionRules::ignore);
+}
+
+void LayerCollisionRules::OnEnable() {
+    sys_ = SystemOf(*this);
+    if (sys_) sys_->AddRules(*this);
+}
+
+void LayerCollisionRules::OnDisable() {
+    if (sys_) sys_->RemoveRules(*this);
+    sys_ = nullptr;
+}
+
+void LayerCollisionRules::OnDestroy() {
+    OnDisable();
 }

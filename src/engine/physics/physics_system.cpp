@@ -86,8 +86,29 @@ float Area(const std::vector<b2Vec2>& h) {
     return 0.5f * a;
 }
 
+// The component as a collider, or none: the collider kinds are final, so
+// their types tell them apart at far less than a cast's cost.
+Collider2D* AsCollider(Component* c) {
+    if (Collider2D* b = GameObject::As<BoxCollider2D>(c)) return b;
+    if (Collider2D* r = GameObject::As<CircleCollider2D>(c)) return r;
+    return GameObject::As<PolygonCollider2D>(c);
+}
+
 std::string Describe(const Collider2D& c) {
     return std::string(c.TypeName()) + " on \"" + c.transform->Path() + "\"";
+}
+
+// The fixture's filter carries the layer its collider collides as, in place of
+// Box2D's category bits: this system is the contact filter, and reads the
+// layers there without a look-up of the two colliders.
+b2Filter LayerFilter(int layer) {
+    b2Filter f;
+    f.categoryBits = static_cast<std::uint16_t>(physics_layers::InRange(layer));
+    return f;
+}
+
+int LayerOf(const b2Fixture* f) {
+    return f->GetFilterData().categoryBits;
 }
 }  // namespace
 
@@ -98,6 +119,7 @@ PhysicsSystem2D::PhysicsSystem2D() : world_(std::make_unique<b2World>(b2Vec2(0, 
     bodies_.reserve(256);
     contacts_.reserve(256);
     dispatching_.reserve(256);
+    meeting_.reserve(256);
 }
 
 PhysicsSystem2D::~PhysicsSystem2D() {
@@ -108,6 +130,7 @@ PhysicsSystem2D::~PhysicsSystem2D() {
     for (Collider2D* c : colliders_)
         c->fixture_ = nullptr, c->ownBody_ = nullptr, c->sys_ = nullptr;
     for (WheelJoint2D* j : joints_) j->joint_ = nullptr, j->sys_ = nullptr;
+    for (LayerCollisionRules* r : rules_) r->sys_ = nullptr;
 }
 
 // ------------------------------------------------------------------ bodies
@@ -188,13 +211,21 @@ void PhysicsSystem2D::AddBody(Rigidbody2D& rb) {
     rb.body_ = MakeBody(rb.transform, &rb, ToBox2D(rb.bodyType));
     rb.pendingVelocity_ = {};
     rb.pendingAngularVelocity_ = 0;
-    // Colliders below that waited for this body or stood static move onto it.
-    for (Collider2D* c : rb.gameObject->GetComponentsInChildren<Collider2D>()) {
-        if (c->sys_ != this || FindRigidbody(*c) != &rb) continue;
-        if (c->fixture_ && c->fixture_->GetBody() == rb.body_) continue;
-        Detach(*c);
-        Attach(*c);
-    }
+    // Colliders below that waited for this body or stood static move onto it
+    // (walked in place: a fresh copy makes its bodies before its colliders,
+    // and finds none).
+    auto rehome = [&](auto& self, const GameObject* o) -> void {
+        if (!o->ActiveInHierarchy()) return;
+        for (const auto& comp : o->Components()) {
+            Collider2D* c = AsCollider(comp.get());
+            if (!c || c->sys_ != this || FindRigidbody(*c) != &rb) continue;
+            if (c->fixture_ && c->fixture_->GetBody() == rb.body_) continue;
+            Detach(*c);
+            Attach(*c);
+        }
+        for (const Transform* t : o->transform->Children()) self(self, t->gameObject);
+    };
+    rehome(rehome, rb.gameObject);
     UpdateMass(rb);
     if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0)
         rb.body_->ApplyForceToCenter({rb.pendingForce_.x, rb.pendingForce_.y}, true);
@@ -354,11 +385,30 @@ bool PhysicsSystem2D::BuildShape(Collider2D& c, b2Body* body, b2PolygonShape& po
         case Collider2D::Shape::Box: {
             auto& box = static_cast<BoxCollider2D&>(c);
             Vec2 h = box.size * 0.5f, o = box.offset;
-            return polygon({{o.x - h.x, o.y - h.y},
-                            {o.x + h.x, o.y - h.y},
-                            {o.x + h.x, o.y + h.y},
-                            {o.x - h.x, o.y + h.y}},
-                           "size and offset");
+            const Vec2 corners[4] = {{o.x - h.x, o.y - h.y},
+                                     {o.x + h.x, o.y - h.y},
+                                     {o.x + h.x, o.y + h.y},
+                                     {o.x - h.x, o.y + h.y}};
+            // A box stays a parallelogram through any transform: with finite
+            // corners in range and sides longer than Box2D welds, its four
+            // corners are its outline, in turn (reversed when mirrored), and
+            // need no hull of their own. Anything else takes the general road.
+            b2Vec2 q[4];
+            bool fits = std::isfinite(h.x) && std::isfinite(h.y) && std::isfinite(o.x) &&
+                        std::isfinite(o.y);
+            for (int i = 0; fits && i < 4; ++i) fits = toBody(corners[i], q[i]);
+            const float weld = 0.5f * b2_linearSlop;
+            if (fits && b2DistanceSquared(q[0], q[1]) > 4 * weld * weld &&
+                b2DistanceSquared(q[1], q[2]) > 4 * weld * weld) {
+                const float area = b2Cross(q[1] - q[0], q[2] - q[1]);
+                if (std::fabs(area) >= kMinExtent * kMinExtent) {
+                    if (area < 0) std::swap(q[1], q[3]);
+                    poly.Set(q, 4);
+                    shape = &poly;
+                    return true;
+                }
+            }
+            return polygon({corners[0], corners[1], corners[2], corners[3]}, "size and offset");
         }
         case Collider2D::Shape::Polygon: {
             auto& pc = static_cast<PolygonCollider2D&>(c);
@@ -465,6 +515,7 @@ void PhysicsSystem2D::Attach(Collider2D& c, bool mayWait) {
     def.friction = std::max(0.0f, c.friction);
     def.restitution = std::max(0.0f, c.bounciness);
     def.isSensor = c.isTrigger;
+    def.filter = LayerFilter(c.gameObject->layer);
     c.handle_ = NewHandle(c);
     def.userData.pointer = c.handle_;
     c.appliedLayer_ = c.gameObject->layer;
@@ -526,7 +577,7 @@ void PhysicsSystem2D::SyncCollider(Collider2D& c) {
         c.fixture_->SetRestitution(std::max(0.0f, c.appliedBounciness_ = c.bounciness));
     if (c.gameObject->layer != c.appliedLayer_) {
         c.appliedLayer_ = c.gameObject->layer;
-        c.fixture_->Refilter();
+        c.fixture_->SetFilterData(LayerFilter(c.appliedLayer_));  // refilters its contacts
     }
 }
 
@@ -635,11 +686,77 @@ void PhysicsSystem2D::SyncJoint(WheelJoint2D& j) {
     }
 }
 
+// ------------------------------------------------------------- layer rules
+
+void PhysicsSystem2D::ReadRules(LayerCollisionRules& r) {
+    r.given_ = r.ignore;
+    r.applied_.clear();
+    for (std::size_t i = 0; i < r.ignore.size(); ++i) {
+        const LayerPair& p = r.ignore[i];
+        if (physics_layers::Valid(p.layerA) && physics_layers::Valid(p.layerB)) {
+            r.applied_.push_back(p);
+            continue;
+        }
+        Log::Error(
+            "LayerCollisionRules on \"" + r.transform->Path() + "\": ignore[" + std::to_string(i) +
+            "]: layers must be in 0.." + std::to_string(Physics2D::kLayerCount - 1) + " (got " +
+            std::to_string(p.layerA) + ", " + std::to_string(p.layerB) + "); the pair is left out");
+    }
+}
+
+void PhysicsSystem2D::CountRules(const LayerCollisionRules& r, int delta) {
+    auto count = [&](int a, int b) {
+        std::uint32_t& n = ruleCount_[a][b];
+        n = static_cast<std::uint32_t>(static_cast<int>(n) + delta);
+        if (n)
+            apart_[a] |= 1u << b;
+        else
+            apart_[a] &= ~(1u << b);
+    };
+    for (const LayerPair& p : r.applied_) {
+        count(p.layerA, p.layerB);
+        if (p.layerA != p.layerB) count(p.layerB, p.layerA);
+    }
+    if (!r.applied_.empty()) refilter_ = true;
+}
+
+void PhysicsSystem2D::AddRules(LayerCollisionRules& r) {
+    r.slot_ = static_cast<std::uint32_t>(rules_.size());
+    rules_.push_back(&r);
+    ReadRules(r);
+    CountRules(r, +1);
+}
+
+void PhysicsSystem2D::RemoveRules(LayerCollisionRules& r) {
+    std::uint32_t i = r.slot_;
+    if (i >= rules_.size() || rules_[i] != &r) return;
+    CountRules(r, -1);
+    r.applied_.clear();
+    rules_[i] = rules_.back();
+    rules_[i]->slot_ = i;
+    rules_.pop_back();
+}
+
+void PhysicsSystem2D::SyncRules() {
+    for (LayerCollisionRules* r : rules_) {
+        if (r->ignore == r->given_) continue;
+        CountRules(*r, -1);
+        ReadRules(*r);
+        CountRules(*r, +1);
+    }
+}
+
+bool PhysicsSystem2D::RuledApart(int a, int b) const {
+    return physics_layers::Valid(a) && physics_layers::Valid(b) && ((apart_[a] >> b) & 1u);
+}
+
 // -------------------------------------------------------------------- step
 
 void PhysicsSystem2D::PreStep() {
-    if (layerGeneration_ != physics_layers::Generation()) {
+    SyncRules();
+    if (layerGeneration_ != physics_layers::Generation() || refilter_) {
         layerGeneration_ = physics_layers::Generation();
+        refilter_ = false;
         for (Collider2D* c : colliders_)
             if (c->fixture_) c->fixture_->Refilter();
     }
@@ -719,28 +836,40 @@ void PhysicsSystem2D::BeginContact(b2Contact* contact) {
     contacts_.push_back({a->GetUserData().pointer, b->GetUserData().pointer});
 }
 
+// Asked by Box2D before it makes a contact of two overlapping fixtures, for
+// every such pair the broad phase finds: a pair refused here costs no
+// contact, so no contact lists grow with it. Every fixture in the world
+// belongs to a live collider (one leaving takes its fixture along), and
+// carries its layer.
 bool PhysicsSystem2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    const Collider2D* a = Lookup(fa->GetUserData().pointer);
-    const Collider2D* b = Lookup(fb->GetUserData().pointer);
-    if (!a || !b) return false;
-    return !physics_layers::Ignored(a->appliedLayer_, b->appliedLayer_);
+    const int la = LayerOf(fa), lb = LayerOf(fb);
+    return !((apart_[la] >> lb) & 1u) && !physics_layers::Ignored(la, lb);
 }
 
 void PhysicsSystem2D::DispatchTriggers(World& world) {
     if (contacts_.empty()) return;
     std::swap(contacts_, dispatching_);
+    // Which contacts are delivered is settled before any handler runs: both
+    // sides of every contact that began in this step see it, whatever a
+    // handler removes, as a removal takes effect only after the step. An
+    // object removed or deactivated before the step (in an earlier step of
+    // the frame, say) is gone for its contacts.
+    meeting_.clear();
     for (const QueuedContact& k : dispatching_) {
-        // Handlers may remove or deactivate either side: look both up anew.
         Collider2D* a = Lookup(k.a);
         Collider2D* b = Lookup(k.b);
         if (!a || !b || Leaving(*a) || Leaving(*b)) continue;
-        world.DispatchTriggerEnter(a->gameObject, *b);
-        a = Lookup(k.a);
-        b = Lookup(k.b);
-        if (!a || !b || Leaving(*a) || Leaving(*b)) continue;
-        world.DispatchTriggerEnter(b->gameObject, *a);
+        meeting_.push_back({a, b});
     }
     dispatching_.clear();
+    // Colliders are freed only at the end of the frame, so the pointers hold.
+    // A side that a handler deactivated (or whose collider it disabled) hears
+    // no more, as no hook runs on an inactive object.
+    for (auto [a, b] : meeting_) {
+        if (a->IsActiveAndEnabled()) world.DispatchTriggerEnter(a->gameObject, *b);
+        if (b->IsActiveAndEnabled()) world.DispatchTriggerEnter(b->gameObject, *a);
+    }
+    meeting_.clear();
 }
 
 void PhysicsSystem2D::PhysicsStep(World& world, float step) {

@@ -6,9 +6,11 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/physics.h"
@@ -41,6 +43,10 @@ public:
     void RemoveCollider(Collider2D& c);
     void AddJoint(WheelJoint2D& j);
     void RemoveJoint(WheelJoint2D& j);
+    void AddRules(LayerCollisionRules& r);
+    void RemoveRules(LayerCollisionRules& r);
+    // Whether an enabled LayerCollisionRules of this world keeps the layers apart.
+    [[nodiscard]] bool RuledApart(int a, int b) const;
 
     void SetGravity(Vec2 g) { world_->SetGravity({g.x, g.y}); }
     [[nodiscard]] Vec2 Gravity() const { return {world_->GetGravity().x, world_->GetGravity().y}; }
@@ -93,6 +99,10 @@ private:
     bool TryCreateJoint(WheelJoint2D& j);
     void DropJoint(WheelJoint2D& j);  // the joint only; the component stays listed
     void SyncJoint(WheelJoint2D& j);
+    // Counts the rules' valid pairs in (+1) or out (-1).
+    void CountRules(const LayerCollisionRules& r, int delta);
+    void ReadRules(LayerCollisionRules& r);  // given_ and applied_ from the list, with errors
+    void SyncRules();
     void PreStep();
     void PostStep();
     void DispatchTriggers(World& world);
@@ -107,6 +117,14 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<QueuedContact> contacts_;
     std::vector<QueuedContact> dispatching_;
+    std::vector<std::pair<Collider2D*, Collider2D*>> meeting_;  // the step's, both live
+    std::vector<LayerCollisionRules*> rules_;
+    // How many pairs of the enabled rules keep layers a and b apart, and a bit
+    // for each nonzero count: apart_[a] has bit b set.
+    std::array<std::array<std::uint32_t, Physics2D::kLayerCount>, Physics2D::kLayerCount>
+        ruleCount_{};
+    std::array<std::uint32_t, Physics2D::kLayerCount> apart_{};
+    bool refilter_ = false;  // the rules changed: every fixture is filtered again
     bool pendingColliders_ = false;
     bool pendingJoints_ = false;
     std::uint64_t layerGeneration_ = 0;

@@ -40,6 +40,7 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
     f("flipY", &SpriteRenderer::flipY);
     f("sortingOrder", &SpriteRenderer::sortingOrder);
     f("size", &SpriteRenderer::size);
+    f("repeatX", &SpriteRenderer::repeatX);
 }
 
 void Camera::Describe(Fields<Camera>& f) {

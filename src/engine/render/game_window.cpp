@@ -237,16 +237,38 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
     }
 }
 
+bool GameWindow::HandleLifecycle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            return true;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            repaint_ = true;
+            return true;
+        case SDL_APP_TERMINATING:
+            terminating_ = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool GameWindow::Poll() {
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT)
+    while (!terminating_ && SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
             open = false;
-        else
+        } else if (HandleLifecycle(e)) {
+            if (background_) break;
+        } else {
             HandleEvent(e);
+        }
     }
-    return open;
+    return open && !terminating_;
 }
 
 void GameWindow::WaitForEvent(int ms) {

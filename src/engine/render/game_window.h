@@ -25,12 +25,20 @@ public:
     // Starts SDL video, events and game controllers and opens the window
     // `title` at `width` x `height`; false with `error` set.
     bool Open(const std::string& title, int width, int height, std::string& error);
-    // Handles every pending event; false once the window was closed.
+    // Handles the pending events; false once the window was closed or the
+    // app is terminating. It returns at once after the app went to the
+    // background, before it drains more: a phone's SDL blocks the game in
+    // its next event pump until the app comes back, and what the background
+    // asks (pause, silence, save) must be done before that.
     bool Poll();
     // Sleeps until an event arrives or `ms` pass (used while suspended).
     void WaitForEvent(int ms);
-    // Focus lost or minimised: the game does not advance.
-    [[nodiscard]] bool Suspended() const { return minimised_ || !focused_; }
+    // Focus lost, minimised or in the background: the game does not advance.
+    [[nodiscard]] bool Suspended() const { return minimised_ || !focused_ || background_; }
+    // The app is in the background (a phone's home screen or another app in
+    // front): from SDL's will/did enter background until its will/did enter
+    // foreground. Nothing is drawn meanwhile: the surface may be gone.
+    [[nodiscard]] bool InBackground() const { return background_; }
     // The picture on screen was lost or damaged (exposed, resized, restored)
     // since the last call: a window that is not advancing must draw it again.
     [[nodiscard]] bool TakeRepaint() { return std::exchange(repaint_, false); }
@@ -48,6 +56,8 @@ public:
 private:
     void UpdateView();
     void HandleEvent(const SDL_Event& e);
+    // The app's life cycle as the system drives it; false for other events.
+    bool HandleLifecycle(const SDL_Event& e);
     [[nodiscard]] Vec2 FromWindow(float x, float y) const;
     [[nodiscard]] Vec2 FromTouch(float nx, float ny) const;
     int FingerId(SDL_FingerID f, bool create);
@@ -61,6 +71,7 @@ private:
     ViewRect view_;
     int outW_ = 1, outH_ = 1;
     bool focused_ = true, minimised_ = false;
+    bool background_ = false, terminating_ = false;
     bool repaint_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> pointer id 1..
     std::vector<SDL_GameController*> pads_;

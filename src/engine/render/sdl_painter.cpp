@@ -1298,7 +1298,9 @@ void SdlPainter::DrawText(const std::string& utf8In, RectF dst, float pixelSize,
     float scale = 1;
     if (!t) {
         // A label growing into place (a panel popping in) is drawn from its
-        // raster at a size near this one until the size holds.
+        // raster at a size near this one until the size holds; a size that
+        // holds gets its own raster on every path, so that a label stays
+        // crisp and exactly as wide as it was measured (a fitted counter).
         const std::string key = textKey_;
         int nearPx = 0;
         if (auto sizes = textSizes_.find(key.substr(0, key.size() - 2)); sizes != textSizes_.end())
@@ -1313,7 +1315,7 @@ void SdlPainter::DrawText(const std::string& utf8In, RectF dst, float pixelSize,
             wish.frames = wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
             wish.lastFrame = frame_;
         }
-        if (nearPx && (!software_ || wish.frames < kFramesBeforeRaster)) {
+        if (nearPx && wish.frames < kFramesBeforeRaster) {
             t = CachedText(utf8, nearPx, color);
             scale = static_cast<float>(px) / static_cast<float>(nearPx);
         } else {

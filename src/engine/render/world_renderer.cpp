@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -23,6 +24,41 @@ struct DrawItem {
     std::size_t index;  // creation order
 };
 
+// The copies of a sprite to draw: k from `first` to `last`, copy k's centre
+// `step` * k pixels from the sprite's own (painter space, y down).
+struct CopyRange {
+    int first = 0, last = 0;
+    Vec2 step;
+};
+
+// The repeats of `r` (centre `c`, on-screen half extents `e`) that may meet
+// the view: those whose centres lie within the view's span along the step,
+// widened by the sprite's own reach along it.
+CopyRange RepeatsInView(const SpriteRenderer& r, const Transform& t, const CameraView& view, Vec2 c,
+                        Vec2 e) {
+    CopyRange out;
+    if (!(r.repeatX > 0) || !std::isfinite(r.repeatX)) return out;
+    const Vec3 a = view.WorldToScreen(t.Position());
+    const Vec3 b = view.WorldToScreen(t.TransformPoint({r.repeatX, 0, 0}));
+    const Vec2 d{b.x - a.x, a.y - b.y};  // y down
+    const float len = d.Length();
+    if (!(len > 1e-3f) || !std::isfinite(len)) return out;
+    const Vec2 u = d / len;
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (Vec2 q :
+         {Vec2{0, 0}, Vec2{view.width, 0}, Vec2{0, view.height}, Vec2{view.width, view.height}}) {
+        lo = std::min(lo, Vec2::Dot(q - c, u));
+        hi = std::max(hi, Vec2::Dot(q - c, u));
+    }
+    const float reach = e.x * std::fabs(u.x) + e.y * std::fabs(u.y);
+    const float kLo = std::ceil((lo - reach) / len), kHi = std::floor((hi + reach) / len);
+    constexpr float kHalf = SpriteRenderer::kMaxRepeats / 2;
+    out.first = static_cast<int>(std::clamp(kLo, -kHalf, kHalf));
+    out.last = static_cast<int>(std::clamp(kHi, -kHalf, kHalf));
+    out.step = d;
+    return out;
+}
+
 void DrawSprites(World& world, Painter& painter, const CameraView& view, float cameraAngle) {
     static thread_local std::vector<DrawItem> items;
     items.clear();
@@ -40,8 +76,8 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
         if (a.z != b.z) return a.z > b.z;
         return a.index < b.index;
     });
-    // Where each one lands on screen; what lies wholly outside the view is
-    // left out (radius of the rotated box).
+    // Where each one (and each of its repeats) lands on screen; what lies
+    // wholly outside the view is left out (the rotated box's bounds).
     static thread_local std::vector<Painter::SpriteRequest> requests;
     struct Shown {
         const SpriteRenderer* renderer;
@@ -62,11 +98,18 @@ void DrawSprites(World& world, Painter& painter, const CameraView& view, float c
         if (pw < 0.05f || ph < 0.05f) continue;
         const Vec3 s = view.WorldToScreen(t.Position());
         const float cx = s.x, cy = h - s.y;  // painter space: y down
-        const float radius = 0.5f * std::sqrt(pw * pw + ph * ph);
-        if (cx + radius < 0 || cx - radius > w || cy + radius < 0 || cy - radius > h) continue;
-        requests.push_back({&r.sprite, {cx - pw * 0.5f, cy - ph * 0.5f, pw, ph}});
-        shown.push_back({&r, t.Rotation().ZAngle() - cameraAngle, r.flipX != (scale.x < 0),
-                         r.flipY != (scale.y < 0)});
+        const float angle = t.Rotation().ZAngle() - cameraAngle;
+        const float rad = angle * 0.017453293f;
+        const float cosA = std::fabs(std::cos(rad)), sinA = std::fabs(std::sin(rad));
+        const float ex = 0.5f * (cosA * pw + sinA * ph), ey = 0.5f * (sinA * pw + cosA * ph);
+        const CopyRange copies = RepeatsInView(r, t, view, {cx, cy}, {ex, ey});
+        for (int k = copies.first; k <= copies.last; ++k) {
+            const float x = cx + copies.step.x * static_cast<float>(k);
+            const float y = cy + copies.step.y * static_cast<float>(k);
+            if (x + ex < 0 || x - ex > w || y + ey < 0 || y - ey > h) continue;
+            requests.push_back({&r.sprite, {x - pw * 0.5f, y - ph * 0.5f, pw, ph}});
+            shown.push_back({&r, angle, r.flipX != (scale.x < 0), r.flipY != (scale.y < 0)});
+        }
     }
     painter.PrepareSprites(requests);
     for (std::size_t i = 0; i < shown.size(); ++i) {

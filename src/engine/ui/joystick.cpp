@@ -1,5 +1,6 @@
 // The on-screen joystick.
 #include "platform/joystick.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 
@@ -40,6 +41,7 @@ void Joystick::Start() {
 }
 
 void Joystick::OnPointerDown(const PointerEventData& e) {
+    pointer_ = e.pointerId;
     OnDrag(e);
 }
 
@@ -64,8 +66,19 @@ void Joystick::SetInput(Vec2 raw) {
 }
 
 void Joystick::OnPointerUp(const PointerEventData&) {
+    pointer_ = -1;
     input = {0, 0};
     if (handle) handle->anchoredPosition = {0, 0};
+}
+
+void Joystick::Update() {
+    if (pointer_ < 0) return;
+    for (const Input::Pointer& p : Input::Pointers())
+        if (p.id == pointer_ && p.down) return;
+    PointerEventData e;
+    e.pointerId = pointer_;
+    e.position = background ? background->LocalToScreen({0, 0}) : Vec2{};
+    OnPointerUp(e);
 }
 
 void Joystick::HandleInput(float magnitude, Vec2 normalised, Vec2 /*radius*/, Camera* /*cam*/) {

@@ -89,9 +89,12 @@ Vec2 Inverse(const Mapping& m, Vec2 screen) {
 // ------------------------------------------------------------------ Canvas
 
 float Canvas::ScaleFactor() const {
-    float h = static_cast<float>(Screen::Height());
-    if (!(referenceResolution.y > 0) || !(h > 0) || !std::isfinite(referenceResolution.y)) return 1;
-    return h / referenceResolution.y;
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    const Vec2 ref = referenceResolution;
+    if (!(ref.y > 0) || !(h > 0) || !std::isfinite(ref.y)) return 1;
+    const float byHeight = h / ref.y;
+    if (!(ref.x > 0) || !(w > 0) || !std::isfinite(ref.x)) return byHeight;
+    return std::min(byHeight, w / ref.x);
 }
 
 Vec2 Canvas::Size() const {

@@ -68,11 +68,15 @@ private:
                       img->filled, tint);
         }
         if (auto* t = obj->GetComponent<Text>(); t && t->Enabled() && !t->text.empty()) {
-            float scale = (rt.LocalToScreen({0, 1}) - rt.LocalToScreen({0, 0})).y;
-            float px = t->fontSize * std::fabs(scale);
-            if (px >= 1)
-                p_.DrawText(t->text, ToPainter(r), px, Fade(t->color, alpha),
+            const float scale = (rt.LocalToScreen({0, 1}) - rt.LocalToScreen({0, 0})).y;
+            const Text::Fit fit = t->FitTo(
+                r.width, scale, [this, t](float px) { return p_.MeasureText(t->text, px); });
+            if (fit.pixelSize >= 1) {
+                if (fit.cut) PushClip(r);
+                p_.DrawText(t->text, ToPainter(r), fit.pixelSize, Fade(t->color, alpha),
                             ::ToPainter(t->alignment));
+                if (fit.cut) PopClip();
+            }
         }
     }
 

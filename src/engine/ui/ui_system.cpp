@@ -290,6 +290,20 @@ void UiSystem::Release(Capture& c, Vec2 pos) {
                 Guard(drag, "OnEndDrag", [&] { e->OnEndDrag(d); });
 }
 
+void UiSystem::CancelCaptures() {
+    for (std::size_t i = 0; i < captures_.size(); ++i) {
+        Capture& c = captures_[i];
+        if (c.upSent && !c.dragging) continue;
+        c.clickEligible = false;
+        Release(c, c.lastPosition);
+        c.down.reset();
+        c.up.reset();
+        c.click.reset();
+        c.drag.reset();
+        c.dragging = false;
+    }
+}
+
 void UiSystem::SceneUnloaded(World&) {
     // Widgets of the old scene are gone; pointers still held press nothing new
     // until they go up.

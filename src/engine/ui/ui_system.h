@@ -39,8 +39,10 @@ public:
     // The topmost object taking pointers at a game-view point.
     [[nodiscard]] GameObject* Raycast(Vec2 screen) const;
     [[nodiscard]] bool IsPointerOverInterface(int pointerId) const;
-    // Forgets every held pointer (their widgets get no up).
-    void ClearCaptures() { captures_.clear(); }
+    // Something over the interface took every held pointer: each pressed
+    // widget gets its up (and a drag its end) where the pointer last was, and
+    // none is clicked. The pointers press nothing more until they go up.
+    void CancelCaptures();
 
 private:
     struct Capture {

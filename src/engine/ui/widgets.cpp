@@ -65,6 +65,51 @@ void Text::Describe(Fields<Text>& f) {
     f("text", &Text::text);
     f("fontSize", &Text::fontSize);
     f("alignment", &Text::alignment);
+    f("bestFit", &Text::bestFit);
+    f("minFontSize", &Text::minFontSize);
+}
+
+Text::Fit Text::FitTo(float width, float scale, const std::function<float(float)>& measure) {
+    const float px = fontSize * std::fabs(scale);
+    FitKey& k = fit_;
+    if (!bestFit) {
+        k.pixelSize = -1;  // measured afresh once best fit is on
+        k.fit = {px, false};
+        return k.fit;
+    }
+    const float minPx = minFontSize * std::fabs(scale);
+    if (k.pixelSize == px && k.minPixelSize == minPx && k.width == width && k.text == text)
+        return k.fit;
+    k.text = text;
+    k.pixelSize = px;
+    k.minPixelSize = minPx;
+    k.width = width;
+    k.fit = {px, false};
+    if (text.empty() || !(px >= 1)) return k.fit;
+    const float wide = measure(px);
+    if (wide <= width) return k.fit;
+    // Whole pixel sizes below the one drawn (the painter draws whole sizes),
+    // down to the smallest allowed. The width grows about in proportion to
+    // the size: start from that guess, then step to the largest that fits.
+    constexpr float kLargest = 4096;  // far above any size the painter draws
+    const int top = static_cast<int>(std::lround(std::min(px, kLargest))) - 1;
+    const int low = std::max(1, static_cast<int>(std::ceil(std::min(minPx, kLargest) - 1e-3f)));
+    if (top < low || !(width > 0)) {
+        k.fit.cut = true;
+        return k.fit;
+    }
+    const float guess = std::clamp(std::floor(px * (width / wide)), 1.0f, kLargest);
+    int size = std::clamp(static_cast<int>(guess), low, top);
+    float w = measure(static_cast<float>(size));
+    while (size > low && w > width) w = measure(static_cast<float>(--size));
+    while (size < top && w <= width) {
+        const float up = measure(static_cast<float>(size + 1));
+        if (up > width) break;
+        ++size;
+        w = up;
+    }
+    k.fit = {static_cast<float>(size), w > width};
+    return k.fit;
 }
 
 void Image::Describe(Fields<Image>& f) {
@@ -152,8 +197,12 @@ void Slider::Update() {
 void Slider::UpdateVisuals() {
     float t = NormalizedValue();
     if (fillRect) {
-        fillRect->anchorMin.x = 0;
-        fillRect->anchorMax.x = t;
+        if (auto* art = fillRect->gameObject->GetComponent<Image>(); art && art->filled) {
+            art->fillAmount = t;
+        } else {
+            fillRect->anchorMin.x = 0;
+            fillRect->anchorMax.x = t;
+        }
     }
     if (handleRect) {
         handleRect->anchorMin.x = t;

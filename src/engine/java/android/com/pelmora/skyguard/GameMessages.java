@@ -18,7 +18,10 @@ public final class GameMessages {
      * the game's queue is full (it holds 1024 messages between two frames),
      * the text is longer than 64 KiB in UTF-8, a name is longer than 256
      * bytes, an argument is null, or no game is running. The game's log then
-     * says why; a refused message may be posted again later.
+     * says why; a refused message may be posted again later. A message taken
+     * (true) reaches the game at its next frame; should the game end before
+     * that frame, its end writes one error line to the game's log that counts
+     * the messages it took and never delivered.
      */
     public static native boolean post(String object, String method, String text);
 }
