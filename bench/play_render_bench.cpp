@@ -272,7 +272,8 @@ void BM_Scene20PhonePath1920x1080(benchmark::State& state) {
     const benchsupport::ScratchPrefs folder;
     const std::string cache = (folder.dir / "raster-cache").string();
     PlayFigures gpu, floor;
-    const Run phone{1920, 1080, true, SdlPainter::Path::AsGpu};
+    // On a phone the host shows its ads itself: the desktop's are not drawn.
+    const Run phone{1920, 1080, true, SdlPainter::Path::AsGpu, false};
     for (auto _ : state) {
         PlayFigures first;  // fills the raster cache: a phone's later starts
         if (!benchsupport::InChild(floor,

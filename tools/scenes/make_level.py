@@ -163,9 +163,9 @@ def player():
 COUNTER_MIN = 16
 
 
-def hud_label(name, x_anchor, icon, t, pos):
+def hud_label(name, x_anchor, icon, t, pos, width=240):
     # The icon sits inside the pill's rounded end; the text starts 8 px after it.
-    return obj(name, None, [rect([x_anchor, 1], [x_anchor, 1], [x_anchor, 1], pos, [240, 64]), img("ui_label_bg")], [
+    return obj(name, None, [rect([x_anchor, 1], [x_anchor, 1], [x_anchor, 1], pos, [width, 64]), img("ui_label_bg")], [
         obj("Icon", None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [44, 44]), img(icon)]),
         obj("Text", None, [rect([0, 0], [1, 1], C, [25, 0], [-82, 0]), text(t, 30, WHITE, 0, fit=COUNTER_MIN)])])
 
@@ -246,7 +246,9 @@ def game_controller():
     pause = round_button("PauseButton", "ui_round_blue", "ui_icon_pause", [1, 1], [-16, -14], PAUSE_SIZE,
                          [{"type": "PanelSwitch", "panel": f"{HUD}/PausePanel", "show": True}])
     hud = obj("HUD", None, [{"type": "Canvas", "sortingOrder": 20}, rect([0, 0], [1, 1], C, [0, 0], [0, 0])], [
-        timebar, number, hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16]),
+        timebar, number, # The score's pill holds six digits at full size, so that a level's score never
+        # shrinks its label in play (a new size would be a new glyph atlas to make).
+        hud_label("Score", 0, "ui_score_icon", "分数: 0", [20, -16], width=276),
         hud_label("Star", 1, "ui_star_icon", "星星: 0", [-(16 + PAUSE_SIZE + 12), -16]), pause, panel, banner,
         pause_panel()])
     return obj("GameController", None, [{
