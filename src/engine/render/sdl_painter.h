@@ -124,10 +124,12 @@ public:
     static constexpr std::size_t kMaxTexts = 256;
     // The budgets, in views' worth of ARGB pixels: sprite rasters, rotated
     // and tinted rasters (software only), text rasters. At 1920x1080 they
-    // come to 54 MB on a hardware renderer, 62 MB in software (a phone's
-    // texture budget is 64 MB).
+    // come to 54 MB on a hardware renderer (a phone's texture budget is
+    // 64 MB) and 78 MB in software, where a late level's art held at its
+    // angles (stars at rest, a turret held still) needs about three views
+    // for each angle step's raster to be made once instead of again and again.
     static constexpr float kSpriteViews = 6;
-    static constexpr float kRotatedViews = 1;
+    static constexpr float kRotatedViews = 3;
     static constexpr float kTextViews = 0.5f;
     // Whatever the view, the budgets are at least these (a small view's
     // interface art and labels are not drawn smaller than their own size).
