@@ -21,6 +21,23 @@ RectF Inset(const RectF& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.
 const Color kWhite{1, 1, 1, 1};
 const Color kDim{0, 0, 0, 0.62f};
 
+// What the simulated ads say.
+constexpr const char* kAdTag = "广告";
+constexpr const char* kRewardTitle = "观看完整视频即可领取奖励";
+constexpr const char* kVideoTitle = "精彩视频";
+constexpr const char* kSplashTitle = "欢迎来到天空卫士";
+constexpr const char* kInterstitialTitle = "精品游戏推荐";
+constexpr const char* kPosterTitle = "坦克大作战 · 全新版本";
+constexpr const char* kPosterLine = "轻触即玩  无需下载";
+constexpr const char* kCloseHint = "点击右上角关闭";
+constexpr const char* kVideoPlaying = "视频播放中";
+constexpr const char* kBanner = "天空卫士 2 预约开启，领取专属坦克皮肤";
+constexpr const char* kNativeBanner = "原生推荐：天空卫士 2 预约开启";
+const Color kPosterTitleInk{1, 0.93f, 0.55f, 1};
+const Color kPosterLineInk{1, 1, 1, 0.85f};
+const Color kCloseHintInk{1, 1, 1, 0.75f};
+const Color kTagInk{1, 1, 1, 0.9f};
+
 class HostOverlaySystem final : public EngineSystem, public DrawLayer {
 public:
     void PlatformEvents(World& world) override {
@@ -56,6 +73,33 @@ public:
     }
 
     [[nodiscard]] int DrawOrder() const override { return 1000; }
+
+    // With the simulated ads on, a level's end shows an interstitial and its
+    // start a banner: their art is got ready with every scene, so that the
+    // frame an ad first covers the game makes nothing. Whatever else this
+    // layer draws (toasts, a countdown) is kept once drawn.
+    void CollectArt(World&, Painter& p, std::vector<Painter::SpriteRequest>& sprites,
+                    std::vector<Painter::TextRequest>& texts) override {
+        if (DesktopHost::Shared()->GetSettings().ads != DesktopHost::Ads::Live) return;
+        const HostOverlayLayout l = HostOverlayLayout::For(float(p.Width()), float(p.Height()));
+        const float s = l.scale;
+        // Loaded first: the requests point into art_, which must not grow under them.
+        for (const char* name : {"ui_ad_frame", "ui_close"}) Art(name);
+        for (auto& [name, sprite] : art_) {
+            if (!sprite) continue;
+            if (name == "ui_ad_frame") sprites.push_back({&sprite, l.adFrame});
+            if (name == "ui_close") sprites.push_back({&sprite, l.adClose});
+        }
+        for (const char* title : {kRewardTitle, kVideoTitle, kSplashTitle, kInterstitialTitle})
+            texts.push_back({title, 28 * s, kWhite});
+        texts.push_back({kAdTag, 20 * s, kTagInk});
+        texts.push_back({kPosterTitle, 52 * s, kPosterTitleInk});
+        texts.push_back({kPosterLine, 30 * s, kPosterLineInk});
+        texts.push_back({kCloseHint, 24 * s, kCloseHintInk});
+        texts.push_back({kVideoPlaying, 24 * s, kTagInk});
+        texts.push_back({kBanner, 26 * s, kWhite});
+        texts.push_back({kNativeBanner, 26 * s, kWhite});
+    }
 
     void Draw(World&, Painter& p) override {
         DesktopHost& host = *DesktopHost::Shared();
@@ -94,7 +138,7 @@ private:
     void Tag(Painter& p, float x, float y, float s) {
         RectF tag{x, y, 64 * s, 30 * s};
         p.FillRect(tag, {0, 0, 0, 0.45f});
-        p.DrawText("广告", tag, 20 * s, {1, 1, 1, 0.9f}, TextAlign::Center);
+        p.DrawText(kAdTag, tag, 20 * s, kTagInk, TextAlign::Center);
     }
 
     void CloseButton(Painter& p, RectF r) {
@@ -113,17 +157,17 @@ private:
         Panel(p, "ui_ad_frame", f, {0.17f, 0.18f, 0.26f, 1});
         Tag(p, f.x + 24 * s, f.y + 18 * s, s);
         const bool video = ad.kind == DesktopHost::AdKind::Reward || ad.kind == DesktopHost::AdKind::FullVideo;
-        const char* title = ad.kind == DesktopHost::AdKind::Reward      ? "观看完整视频即可领取奖励"
-                            : ad.kind == DesktopHost::AdKind::FullVideo ? "精彩视频"
-                            : ad.kind == DesktopHost::AdKind::Splash    ? "欢迎来到天空卫士"
-                                                                        : "精品游戏推荐";
+        const char* title = ad.kind == DesktopHost::AdKind::Reward      ? kRewardTitle
+                            : ad.kind == DesktopHost::AdKind::FullVideo ? kVideoTitle
+                            : ad.kind == DesktopHost::AdKind::Splash    ? kSplashTitle
+                                                                        : kInterstitialTitle;
         p.DrawText(title, {f.x + 100 * s, f.y + 14 * s, f.w - 200 * s, 40 * s}, 28 * s, kWhite, TextAlign::Center);
         // The ad's "content": a game poster.
         const RectF poster{f.x + 60 * s, f.y + 80 * s, f.w - 120 * s, 300 * s};
-        p.DrawText("坦克大作战 · 全新版本", {poster.x, poster.y + 60 * s, poster.w, 60 * s}, 52 * s,
-                   {1, 0.93f, 0.55f, 1}, TextAlign::Center);
-        p.DrawText("轻触即玩  无需下载", {poster.x, poster.y + 150 * s, poster.w, 40 * s}, 30 * s,
-                   {1, 1, 1, 0.85f}, TextAlign::Center);
+        p.DrawText(kPosterTitle, {poster.x, poster.y + 60 * s, poster.w, 60 * s}, 52 * s, kPosterTitleInk,
+                   TextAlign::Center);
+        p.DrawText(kPosterLine, {poster.x, poster.y + 150 * s, poster.w, 40 * s}, 30 * s, kPosterLineInk,
+                   TextAlign::Center);
         if (video) {
             const float left = std::max(0.0f, ad.length - ad.elapsed);
             const float t = ad.length > 0 ? std::min(1.0f, ad.elapsed / ad.length) : 1.0f;
@@ -131,12 +175,11 @@ private:
             p.FillRect({l.adBar.x, l.adBar.y, l.adBar.w * t, l.adBar.h}, {1, 0.76f, 0.25f, 1});
             char buf[64];
             std::snprintf(buf, sizeof buf, "%d 秒后可领取奖励", int(std::ceil(left)));
-            p.DrawText(ad.kind == DesktopHost::AdKind::Reward ? buf : "视频播放中",
-                       {l.adBar.x, l.adBar.y + 20 * s, l.adBar.w, 36 * s}, 24 * s, {1, 1, 1, 0.9f},
-                       TextAlign::Center);
+            p.DrawText(ad.kind == DesktopHost::AdKind::Reward ? buf : kVideoPlaying,
+                       {l.adBar.x, l.adBar.y + 20 * s, l.adBar.w, 36 * s}, 24 * s, kTagInk, TextAlign::Center);
         } else {
-            p.DrawText("点击右上角关闭", {l.adBar.x, l.adBar.y + 4 * s, l.adBar.w, 36 * s}, 24 * s,
-                       {1, 1, 1, 0.75f}, TextAlign::Center);
+            p.DrawText(kCloseHint, {l.adBar.x, l.adBar.y + 4 * s, l.adBar.w, 36 * s}, 24 * s, kCloseHintInk,
+                       TextAlign::Center);
         }
         CloseButton(p, l.adClose);
     }
@@ -158,7 +201,7 @@ private:
         p.FillRect(r, {0.12f, 0.13f, 0.2f, 0.92f});
         p.FillRect({r.x, r.y, r.w, 3 * s}, {1, 0.76f, 0.25f, 1});
         Tag(p, r.x + 10 * s, r.y + 12 * s, s);
-        p.DrawText(b.native ? "原生推荐：天空卫士 2 预约开启" : "天空卫士 2 预约开启，领取专属坦克皮肤",
+        p.DrawText(b.native ? kNativeBanner : kBanner,
                    {r.x + 84 * s, r.y, r.w - 100 * s, r.h}, 26 * s, kWhite, TextAlign::Left);
     }
 
