@@ -56,11 +56,12 @@ public:
     void Add(double ms, bool spawned) {
         const std::size_t b = Bucket(ms);
         ++all_[b];
-        if (spawned) ++spawning_[b];
+        if (spawned) ++spawning_[b], ++spawningCount_;
         ++count_;
         max_ = std::max(max_, ms);
     }
     [[nodiscard]] std::uint64_t Count() const { return count_; }
+    [[nodiscard]] std::uint64_t SpawningCount() const { return spawningCount_; }
     [[nodiscard]] double Max() const { return max_; }
     // The upper edge of the bucket that holds the frame of rank p.
     [[nodiscard]] double Percentile(double p) const {
@@ -90,7 +91,7 @@ private:
     static double Edge(std::size_t b) { return kLowest * std::pow(kStep, static_cast<double>(b)); }
     std::vector<std::uint64_t> all_ = std::vector<std::uint64_t>(kBuckets);
     std::vector<std::uint64_t> spawning_ = std::vector<std::uint64_t>(kBuckets);
-    std::uint64_t count_ = 0;
+    std::uint64_t count_ = 0, spawningCount_ = 0;
     double max_ = 0;
 };
 }  // namespace
@@ -153,18 +154,24 @@ int RunSoak(World& world, const Options& opts) {
     }
     Autoplay::Stop();
     world.NotifyApplicationQuit();
-    // The tail: the frames slower than p99.9, and how many of them spawned.
+    // The tail: the frames slower than p99.9, and how many of them spawned,
+    // beside the share of all frames that spawned (spawning makes the tail
+    // only where the tail spawns much more often than play does).
     const double p999 = frames.Percentile(0.999);
     const auto [tail, tailSpawning] = frames.Above(p999);
-    char line[320];
+    const double spawningShare =
+        frames.Count() ? 100.0 * static_cast<double>(frames.SpawningCount()) /
+                             static_cast<double>(frames.Count())
+                       : 0;
+    char line[360];
     std::snprintf(
         line, sizeof line,
         "soak: %d levels (%d won), %llu frames; frame time median %.3f ms, p99 %.3f ms, "
-        "p99.9 %.3f ms, max %.3f ms; %llu of the %llu frames above p99.9 spawned objects; "
-        "%d census mismatches",
+        "p99.9 %.3f ms, max %.3f ms; %llu of the %llu frames above p99.9 spawned objects "
+        "(%.0f%% of all frames did); %d census mismatches",
         opts.soak, won, static_cast<unsigned long long>(frames.Count()), frames.Percentile(0.5),
         frames.Percentile(0.99), p999, frames.Max(), static_cast<unsigned long long>(tailSpawning),
-        static_cast<unsigned long long>(tail), mismatches);
+        static_cast<unsigned long long>(tail), spawningShare, mismatches);
     Log::Info(line);
     if (rssFirst > 0 && rssLast > 0 && opts.soak > rounds + 1)
         Log::Info("soak: resident memory from round 2 on: " + std::to_string(rssFirst) + " KB to " +
