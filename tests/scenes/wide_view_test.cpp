@@ -20,9 +20,12 @@ struct ViewSize {
     int w, h;
     const char* shape;
 };
+// The shapes, at the reference height or below it: what covers the view
+// follows its shape, and a smaller view keeps the check quick under the
+// sanitizers and on arm64 under emulation.
 constexpr ViewSize kSizes[] = {
-    {1280, 720, "16:9"},  {2340, 1080, "19.5:9"}, {2400, 1080, "20:9"},
-    {2520, 1080, "21:9"}, {1600, 1200, "4:3"},    {2560, 1600, "16:10"},
+    {1280, 720, "16:9"}, {1170, 540, "19.5:9"}, {1200, 540, "20:9"},
+    {1260, 540, "21:9"}, {960, 720, "4:3"},     {1152, 720, "16:10"},
 };
 
 class WideViewTest : public testsupport::GameFixture {
