@@ -357,12 +357,7 @@ SdlPainter::Choice SdlPainter::Choose(const Sprite::Data& data, RectF dst) const
 }
 
 bool SdlPainter::Held(const RasterKey& key, int frames) {
-    Wish& wish = sizeWishes_[key];
-    if (wish.lastFrame != frame_) {
-        wish.frames = wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
-        wish.lastFrame = frame_;
-    }
-    if (wish.frames < frames) return false;
+    if (sizeWishes_[key].Seen(frame_) < frames) return false;
     sizeWishes_.erase(key);
     return true;
 }
@@ -865,12 +860,7 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
                                (static_cast<std::uint32_t>(ColorByte(tint.g)) << 8) |
                                ColorByte(tint.b);
     // Baked in once the same tint has held (a fade keeps changing it).
-    Wish& wish = tintWishes_[key];
-    if (wish.lastFrame != frame_) {
-        wish.frames = wish.tint == argb && wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
-        wish.tint = argb;
-        wish.lastFrame = frame_;
-    }
+    const int heldFrames = tintWishes_[key].Seen(frame_, argb);
     const RotatedKey rk{key, base.w, base.h, -1, 0, argb};
     auto it = rotated_.find(rk);
     if (it != rotated_.end()) {
@@ -878,7 +868,7 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
         it->second.lastFrame = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
-    if (wish.frames < kFramesBeforeTint) return nullptr;
+    if (heldFrames < kFramesBeforeTint) return nullptr;
     SDL_Surface* s = Derive(rk, 0, base);
     return s ? KeepRotated(rk, s, 0) : nullptr;
 }
@@ -1310,12 +1300,7 @@ void SdlPainter::DrawText(const std::string& utf8In, RectF dst, float pixelSize,
                     (!nearPx || std::abs(other - px) < std::abs(nearPx - px)))
                     nearPx = other;
             }
-        Wish& wish = textWishes_[key];
-        if (wish.lastFrame != frame_) {
-            wish.frames = wish.lastFrame + 1 == frame_ ? wish.frames + 1 : 1;
-            wish.lastFrame = frame_;
-        }
-        if (nearPx && wish.frames < kFramesBeforeRaster) {
+        if (nearPx && textWishes_[key].Seen(frame_) < kFramesBeforeRaster) {
             t = CachedText(utf8, nearPx, color);
             scale = static_cast<float>(px) / static_cast<float>(nearPx);
         } else {

@@ -234,6 +234,16 @@ private:
         std::uint64_t lastFrame = 0;
         int frames = 0;  // consecutive frames drawn at this size (or with this tint)
         std::uint32_t tint = 0;
+        // Counts `frame` in (once a frame) and gives the run of consecutive
+        // frames so far; a frame missed or another tint starts it again.
+        int Seen(std::uint64_t frame, std::uint32_t withTint = 0) {
+            if (lastFrame != frame) {
+                frames = tint == withTint && lastFrame + 1 == frame ? frames + 1 : 1;
+                tint = withTint;
+                lastFrame = frame;
+            }
+            return frames;
+        }
     };
     // The raster a draw of `data` into `dst` calls for.
     struct Choice {
