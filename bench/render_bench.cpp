@@ -4,6 +4,8 @@
 // change. Target: at most 4 ms per frame on one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/sprite_raster.h"
 #include "engine/render/world_renderer.h"
+#include "platform/animation.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -308,6 +311,125 @@ void BM_BusyLevelFrameTurningVsBareSdl(benchmark::State& state) {
     CheckPicture(state, "busy turning frame", engine, bare);
 }
 BENCHMARK(BM_BusyLevelFrameTurningVsBareSdl)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The boss's last blast: the big explosion at the boss's last spot, tilted
+// as a death tilts it (a new angle at each death), growing from 0.7 to 1.2
+// of its size through its four frames as it fades, over Scene_1 as it plays.
+// Ten deaths of a second each, at ten angles; the bare loop replays the same
+// frames, one SDL_RenderCopyEx of the blast's art at its exact size apiece.
+// The painter draws it from rasters it makes as the blast plays, so the
+// frames that make them count.
+constexpr int kBlastFrames = 60, kBlasts = 10;
+struct BlastFrame {
+    Sprite sprite;
+    Vec3 scale;
+    Color color;
+};
+// The blast's own second as its animation plays it, in a world of its own.
+std::vector<BlastFrame> PlayBlast() {
+    std::vector<BlastFrame> frames;
+    World w;
+    GameObject* t = w.LoadTemplate("ExplosionBig");
+    if (!t) return frames;
+    GameObject* boom = w.Instantiate(t, Vec3{}, Quat{});
+    for (Component* c : boom->GetComponentsInChildren<Component>())
+        if (!dynamic_cast<SpriteRenderer*>(c) && !dynamic_cast<Transform*>(c) &&
+            !dynamic_cast<Animator*>(c))
+            c->SetEnabled(false);
+    auto* fire = boom->GetComponentInChildren<SpriteRenderer>();
+    for (int f = 0; f < kBlastFrames && fire; ++f) {
+        w.Frame(1.0f / 60);
+        frames.push_back({fire->sprite, fire->transform->localScale, fire->color});
+    }
+    return frames;
+}
+// The blast of death `frame / kBlastFrames` at its frame `frame % kBlastFrames`,
+// turned `more` degrees further (each pass of the painter's own a new angle).
+void ShowBlast(World& w, const std::vector<BlastFrame>& blast, int frame, float more = 0) {
+    for (GameObject* o : w.Roots()) {
+        if (o->name != "Blast") continue;
+        o->transform->SetLocalEulerZ(-32.7f + 37.3f * static_cast<float>(frame / kBlastFrames) +
+                                     more);
+        auto* fire = o->GetComponentInChildren<SpriteRenderer>();
+        const BlastFrame& b = blast[static_cast<std::size_t>(frame % kBlastFrames)];
+        fire->sprite = b.sprite;
+        fire->color = b.color;
+        fire->transform->localScale = b.scale;
+    }
+}
+
+void BM_BossBlastVsBareSdl(benchmark::State& state) {
+    benchsupport::ScratchPrefs prefs;
+    const std::vector<BlastFrame> blast = PlayBlast();
+    if (blast.size() != kBlastFrames) {
+        state.SkipWithError("the big explosion did not play");
+        return;
+    }
+    auto world = BusyLevel(state, [](World& w) {
+        GameObject* t = w.LoadTemplate("ExplosionBig");
+        if (!t) return;
+        GameObject* o = w.Instantiate(t, Vec3{5.3f, 3.1f, 0}, Quat{});
+        o->name = "Blast";
+        for (Component* c : o->GetComponentsInChildren<Component>())
+            if (!dynamic_cast<SpriteRenderer*>(c) && !dynamic_cast<Transform*>(c))
+                c->SetEnabled(false);
+    });
+    if (!world) return;
+    OffscreenRenderer engine;
+    std::string error;
+    if (!StartRenderer(engine, state, error)) return;
+    std::vector<std::vector<benchsupport::RecordingPainter::Op>> frames;
+    for (int f = 0; f < kBlastFrames * kBlasts; ++f) {
+        ShowBlast(*world, blast, f);
+        benchsupport::RecordingPainter recorder(1280, 720);
+        RenderWorld(*world, recorder);
+        frames.push_back(std::move(recorder.ops));
+    }
+    benchsupport::BareSdlLoop bare(1280, 720, std::move(frames));
+    if (!bare.Ok()) {
+        state.SkipWithError("the bare loop's software renderer did not start");
+        return;
+    }
+    // The blast's art rasterised, as a level's load gets it ready.
+    for (int f = 0; f < kBlastFrames; ++f) {
+        ShowBlast(*world, blast, f, 90.5f);
+        engine.Render(*world);
+    }
+    constexpr int kCycle = kBlastFrames * kBlasts;
+    int engineFrame = 0, pass = 1;
+    double slowest = 0;
+    const long long rotated = engine.GetPainter()->RotatedRasterCount();
+    benchsupport::SideBySide(
+        state, kCycle,
+        [&] {
+            // No angle twice: every death tilts its blast anew.
+            ShowBlast(*world, blast, engineFrame, 0.9f * static_cast<float>(pass));
+            if (++engineFrame == kCycle) {
+                engineFrame = 0;
+                ++pass;
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            engine.Render(*world);
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - t0)
+                                            .count());
+        },
+        [&] { bare.Frame(); }, "busy level frame 1280x720 with the boss's last blast", "<= 1.0x",
+        "bare SDL loop");
+    const double made = static_cast<double>(engine.GetPainter()->RotatedRasterCount() - rotated) /
+                        static_cast<double>(state.iterations() * kBlasts);
+    state.counters["rotated_rasters_per_blast"] = made;
+    state.counters["slowest_frame_ms"] = slowest;
+    std::printf(
+        "boss's last blast: %.1f rotated rasters made a blast, slowest frame %.2f ms (target "
+        "<= 11)\n",
+        made, slowest);
+    // The frame the bare loop drew last, for the pictures to agree.
+    ShowBlast(*world, blast, kCycle - 1);
+    engine.Render(*world);
+    CheckPicture(state, "boss's last blast", engine, bare);
+}
+BENCHMARK(BM_BossBlastVsBareSdl)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 BENCHMARK_MAIN();

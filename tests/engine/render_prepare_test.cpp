@@ -75,6 +75,15 @@ const std::filesystem::path& PrepareAssets() {
         rendertest::WriteFile(d / "templates/PpBurst.json", R"({"name": "PpBurst", "components": [
             {"type": "SpriteRenderer", "sprite": "pp_spawned"},
             {"type": "Animator", "controller": "pp_burst"}]})");
+        // A blast: grows to one and a half times its size, then rests there as it fades.
+        rendertest::WriteFile(d / "anims/pp_blast.json",
+                              R"({"default": "blast", "clips": {"blast": {
+            "length": 1, "tracks": [
+              {"path": "", "property": "localScale", "keys": [[0, 0.7], [0.4, 1.5]]},
+              {"path": "", "property": "color.a", "keys": [[0, 1], [0.4, 1], [1, 0]]}]}}})");
+        rendertest::WriteFile(d / "templates/PpBlast.json", R"({"name": "PpBlast", "components": [
+            {"type": "SpriteRenderer", "sprite": "pp_other"},
+            {"type": "Animator", "controller": "pp_blast"}]})");
         return d;
     }();
     return dir;
@@ -130,6 +139,23 @@ TEST_F(RenderPrepare, ALoadedSceneIsReadyBeforeItsFirstFrameAndLetsGoOfTheLast) 
                                         "test"));
     EXPECT_LT(P().CachedSpriteCount(), ready) << "the hidden art's raster went with its scene";
     EXPECT_GE(P().CachedSpriteCount(), 4u) << "the template's art stays: it can still be spawned";
+}
+
+// In software, art that holds a size gets a raster of that size: a blast
+// that grows and then rests at its largest size as it fades has that
+// raster ready from the load, not made in the middle of its fade.
+TEST_F(RenderPrepare, TheSizeAnAnimationGrowsArtToIsReadyBeforePlay) {
+    ASSERT_TRUE(P().Software());
+    offscreen.Render(world);  // the painter hears the load
+    ASSERT_NE(world.LoadTemplate("PpBlast"), nullptr);
+    ASSERT_TRUE(world.LoadSceneFromText("Level", kScene, "test"));
+    const long long atLoad = SpriteRaster::Count();
+    world.Instantiate(world.LoadTemplate("PpBlast"), Vec3{-3, 1, 0}, Quat::EulerZ(25));
+    for (int f = 0; f < 55; ++f) {  // grown by frame 24, then resting as it fades
+        world.Frame(1.0f / 60);
+        offscreen.Render(world);
+    }
+    EXPECT_EQ(SpriteRaster::Count(), atLoad) << "a raster was made in the middle of play";
 }
 
 // What a template's component may switch its look to, and the smallest

@@ -107,6 +107,25 @@ struct PlainSdl {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         return t;
     }
+    // `s` rasterised at the size of `dst` and turned into it by SDL, over a dark grey field.
+    void Turned(const Sprite& s, RectF dst, float angle, Vec2 pivot = {0.5f, 0.5f},
+                Color tint = {1, 1, 1, 1}, bool flipX = false, bool flipY = false) {
+        SDL_Texture* t =
+            Raster(s, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)));
+        SDL_SetRenderDrawColor(renderer, 26, 26, 26, 255);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureColorMod(t, static_cast<Uint8>(tint.r * 255 + 0.5f),
+                               static_cast<Uint8>(tint.g * 255 + 0.5f),
+                               static_cast<Uint8>(tint.b * 255 + 0.5f));
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(tint.a * 255 + 0.5f));
+        const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
+        const SDL_FPoint centre{pivot.x * dst.w, pivot.y * dst.h};
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer, t, nullptr, &r, -angle, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderPresent(renderer);
+        SDL_DestroyTexture(t);
+    }
 };
 
 class RenderSoftware : public RenderTest {
@@ -148,19 +167,7 @@ TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
     for (const Case& c : cases) {
         const RectF dst{120, 60, 64, 32};
         PlainSdl plain;
-        SDL_Texture* t = plain.Raster(flag, 64, 32);
-        SDL_SetRenderDrawColor(plain.renderer, 26, 26, 26, 255);
-        SDL_RenderClear(plain.renderer);
-        SDL_SetTextureColorMod(t, 255, static_cast<Uint8>(c.tint.g * 255 + 0.5f),
-                               static_cast<Uint8>(c.tint.b * 255 + 0.5f));
-        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(c.tint.a * 255 + 0.5f));
-        const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
-        const SDL_FPoint centre{c.pivot.x * dst.w, c.pivot.y * dst.h};
-        const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(plain.renderer, t, nullptr, &r, -c.angle, &centre,
-                          static_cast<SDL_RendererFlip>(flip));
-        SDL_RenderPresent(plain.renderer);
-        SDL_DestroyTexture(t);
+        plain.Turned(flag, dst, c.angle, c.pivot, c.tint, c.flipX, c.flipY);
         for (const bool again : {false, true}) {
             const long long rotated = P().RotatedRasterCount();
             Frame([&](Painter& p) {
@@ -188,6 +195,48 @@ TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
                          {1, 1, 1, 1});
         });
     EXPECT_EQ(P().RotatedRasterCount(), rotated);
+}
+
+// Art growing at a held angle (a blast as it swells) is drawn from its
+// raster turned once and scaled as it is copied, not turned again at each
+// size; large art is turned at its first draw (SDL would turn it at about
+// the same cost to copy it once). Each frame looks as SDL turns that size.
+TEST_F(RenderSoftware, GrowingArtAtAHeldAngleAndLargeArtAreTurnedOnce) {
+    struct Case {
+        const char* what;
+        const char* sprite;
+        RectF first;  // the first frame's box; each later frame grows it by `grow` a side
+        Vec2 grow;
+        int frames;
+        int madeAtFirst;  // rotated rasters made by the first frame
+    };
+    const Case cases[] = {
+        {"a flag growing at 30 degrees", "sw_flag", {120, 60, 64, 32}, {1, 0.5f}, 6, 0},
+        {"a large sky at 30 degrees", "sw_sky", {0, 0, 320, 180}, {0, 0}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        const Sprite art = Sprite::Load(c.sprite);
+        ASSERT_TRUE(art) << c.what;
+        const long long before = P().RotatedRasterCount();
+        for (int f = 0; f < c.frames; ++f) {
+            const float k = static_cast<float>(f);
+            const RectF dst{c.first.x - c.grow.x * k, c.first.y - c.grow.y * k,
+                            c.first.w + 2 * c.grow.x * k, c.first.h + 2 * c.grow.y * k};
+            Frame([&](Painter& p) {
+                p.Clear({0.1f, 0.1f, 0.1f, 1});
+                p.DrawSprite(art, dst, 30, {0.5f, 0.5f}, {1, 1, 1, 1});
+            });
+            EXPECT_EQ(P().RotatedRasterCount() - before, f == 0 ? c.madeAtFirst : 1)
+                << c.what << ", frame " << f;
+            // Filtering differs only along the turned edges (the sky's run
+            // the whole view); art misplaced or drawn at a wrong size differs
+            // over far more.
+            PlainSdl plain;
+            plain.Turned(art, dst, 30);
+            EXPECT_LT(Mismatch(offscreen.Surface(), plain.surface), 0.01) << c.what << " " << f;
+            EXPECT_LT(Mismatch(plain.surface, offscreen.Surface()), 0.01) << c.what << " " << f;
+        }
+    }
 }
 
 TEST_F(RenderSoftware, LargeArtInSpansAndBakedTintsMatchPlainCopies) {

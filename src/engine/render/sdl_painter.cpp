@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -32,6 +33,14 @@ constexpr int kSpanTile = 16;
 // Rasters at most this large are turned into rotated rasters (larger ones
 // are turned by SDL as they are copied).
 constexpr int kRotateMaxPixels = 4 * 256 * 256;
+// Turned rasters at least this large are turned in bands side by side.
+constexpr int kTurnBandPixels = 256 * 256;
+// Art at least this large is turned at its first draw at an angle (SDL
+// would turn it at about the same cost to copy it once).
+constexpr int kTurnAtOncePixels = 160 * 160;
+// Art scaled from its raster by this share more along one axis than the
+// other is not turned at the raster's size (scaling it after would shear it).
+constexpr float kScaledTurnSlack = 0.02f;
 // A raster stands in for another size of its art from half its size up to
 // two raster steps beyond it.
 constexpr float kNearLarger = 2.0f;
@@ -60,67 +69,183 @@ int TileClass(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
     }
     return anyPartial || (anyClear && anyOpaque) ? 2 : anyOpaque ? 1 : 0;
 }
-// Rotates `src` drawn at w x h by `deg` (counter-clockwise on screen) about
-// its centre into a new surface just large enough, sampling bilinearly with
-// premultiplied alpha; flips mirror the art before it turns.
-SDL_Surface* RotateRaster(const SDL_Surface* src, int w, int h, float deg, bool flipX, bool flipY) {
+// The size of the raster of art drawn w x h turned by `deg`: the turned box
+// plus a pixel each side, as wide as the art is give or take whole pixel
+// pairs, so that the art's pixels stay on whole pixels near the square
+// angles (no half-pixel blur at 90 degrees or at a hair off 0).
+void TurnedSize(int w, int h, float deg, int& outW, int& outH) {
     const double rad = deg * 3.14159265358979323846 / 180.0;
     const float c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
-    // The turned box plus a pixel each side, as wide as the art is give or take
-    // whole pixel pairs, so that the art's pixels stay on whole pixels near
-    // the square angles (no half-pixel blur at 90 degrees or at a hair off 0).
-    int outW = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-3f)) + 2;
-    int outH = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-3f)) + 2;
+    outW = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-3f)) + 2;
+    outH = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-3f)) + 2;
     const bool upright = std::fabs(s) > std::fabs(c);
     if ((outW - (upright ? h : w)) % 2 != 0) ++outW;
     if ((outH - (upright ? w : h)) % 2 != 0) ++outH;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    const float toTexX = static_cast<float>(src->w) / w, toTexY = static_cast<float>(src->h) / h;
-    const auto* px = static_cast<const Uint8*>(src->pixels);
-    auto texel = [&](int x, int y) -> Uint32 {
-        if (x < 0 || y < 0 || x >= src->w || y >= src->h) return 0;
-        return reinterpret_cast<const Uint32*>(px + y * src->pitch)[x];
-    };
-    for (int oy = 0; oy < outH; ++oy) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + oy * out->pitch);
-        const float dy = oy + 0.5f - outH * 0.5f;
-        for (int ox = 0; ox < outW; ++ox) {
-            const float dx = ox + 0.5f - outW * 0.5f;
-            float ux = c * dx - s * dy + w * 0.5f;
-            float uy = s * dx + c * dy + h * 0.5f;
-            if (ux <= -1 || uy <= -1 || ux >= w + 1 || uy >= h + 1) {
-                row[ox] = 0;
+}
+
+// 65536 * 255 / a: a premultiplied channel times it, over 65536, is the
+// channel again.
+struct Unpremultiply {
+    Uint32 by[256];
+    Unpremultiply() {
+        by[0] = 0;
+        for (Uint32 a = 1; a < 256; ++a) by[a] = (255u << 16) / a;
+    }
+};
+const Unpremultiply kUnpremultiply;
+
+// `src` premultiplied by its alpha into `tex`, with a transparent border a
+// texel wide: a sample's four texels always lie inside it, and transparent
+// texels are 0 whatever their colour.
+void Premultiply(const SDL_Surface* src, std::vector<Uint32>& tex) {
+    const int sw = src->w, sh = src->h, bw = sw + 2;
+    tex.assign(static_cast<std::size_t>(bw) * (sh + 2), 0);
+    for (int y = 0; y < sh; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                         y * src->pitch);
+        Uint32* o = &tex[static_cast<std::size_t>(y + 1) * bw + 1];
+        for (int x = 0; x < sw; ++x) {
+            const Uint32 p = in[x], a = p >> 24;
+            if (a == 255) {
+                o[x] = p;
                 continue;
             }
-            if (flipX) ux = w - ux;
-            if (flipY) uy = h - uy;
-            const float tx = ux * toTexX - 0.5f, ty = uy * toTexY - 0.5f;
-            const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
-            const float fx = tx - x0, fy = ty - y0;
-            const Uint32 q[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1),
-                                 texel(x0 + 1, y0 + 1)};
-            const float wt[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            float a = 0, r = 0, g = 0, b = 0;
-            for (int i = 0; i < 4; ++i) {
-                const float wa = wt[i] * static_cast<float>(q[i] >> 24);
-                a += wa;
-                r += wa * static_cast<float>((q[i] >> 16) & 0xff);
-                g += wa * static_cast<float>((q[i] >> 8) & 0xff);
-                b += wa * static_cast<float>(q[i] & 0xff);
-            }
-            if (a < 0.5f) {
-                row[ox] = 0;
-                continue;
-            }
-            const auto channel = [a](float v) {
-                return static_cast<Uint32>(std::min(255.0f, v / a + 0.5f));
-            };
-            row[ox] = (static_cast<Uint32>(std::min(255.0f, a + 0.5f)) << 24) | (channel(r) << 16) |
-                      (channel(g) << 8) | channel(b);
+            // c * a / 255, rounded, red and blue at once.
+            Uint32 rb = (p & 0x00ff00ff) * a + 0x00800080;
+            rb = ((rb + ((rb >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+            Uint32 g = (p & 0x0000ff00) * a + 0x00008000;
+            g = ((g + ((g >> 8) & 0x0000ff00)) >> 8) & 0x0000ff00;
+            o[x] = (a << 24) | rb | g;
         }
     }
-    return out;
+}
+
+// Turns the art premultiplied in `tex` (of a sw x sh raster, see
+// Premultiply) drawn at w x h by `deg` (counter-clockwise on screen) about
+// its centre: rows [row0, row1) of `out` (of TurnedSize, rows `pitch` bytes
+// apart). Bilinear, premultiplied; flips mirror the art before it turns.
+void TurnRows(const std::vector<Uint32>& tex, int sw, int sh, int w, int h, float deg, bool flipX,
+              bool flipY, Uint8* out, int outW, int outH, int pitch, int row0, int row1) {
+    const double rad = deg * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
+    const int bw = sw + 2;
+    const float toTexX = static_cast<float>(sw) / w, toTexY = static_cast<float>(sh) / h;
+    // Weights in 1/128ths along each axis: a sample's four add up to 1 << 14.
+    constexpr int kFracBits = 7, kFrac = 1 << kFracBits;
+    constexpr std::uint64_t kHalf = (1ull << 13) | (1ull << 45);
+    // Where an output pixel samples the bordered source (texel centres on
+    // whole numbers) in 16.16 fixed point: it moves by the same amount from
+    // one pixel of a row to the next.
+    const float dtx = (flipX ? -c : c) * toTexX, dty = (flipY ? -s : s) * toTexY;
+    const auto fixed = [](float v) { return static_cast<std::int32_t>(std::lround(v * 65536.0f)); };
+    const std::int32_t stepX = fixed(dtx), stepY = fixed(dty);
+    const auto limitX = static_cast<Uint32>(sw + 1) << 16, limitY = static_cast<Uint32>(sh + 1)
+                                                                    << 16;
+    // Two channels of a texel in a 64-bit word, 32 bits apart: a weighted
+    // sum of four adds both at once.
+    const auto blueRed = [](Uint32 v) {
+        return static_cast<std::uint64_t>(v & 0xff) |
+               (static_cast<std::uint64_t>(v & 0xff0000) << 16);
+    };
+    const auto greenAlpha = [](Uint32 v) {
+        return static_cast<std::uint64_t>((v >> 8) & 0xff) |
+               (static_cast<std::uint64_t>(v >> 24) << 32);
+    };
+    const Uint32* t = tex.data();
+    for (int oy = row0; oy < row1; ++oy) {
+        auto* row = reinterpret_cast<Uint32*>(out + static_cast<std::ptrdiff_t>(oy) * pitch);
+        const float dy = static_cast<float>(oy) + 0.5f - static_cast<float>(outH) * 0.5f;
+        const float dx0 = 0.5f - static_cast<float>(outW) * 0.5f;
+        // The art's place (in drawn pixels from its top left) of the row's
+        // first pixel, and so its texel.
+        float ux = c * dx0 - s * dy + static_cast<float>(w) * 0.5f;
+        float uy = s * dx0 + c * dy + static_cast<float>(h) * 0.5f;
+        if (flipX) ux = static_cast<float>(w) - ux;
+        if (flipY) uy = static_cast<float>(h) - uy;
+        const float tx0 = ux * toTexX + 0.5f, ty0 = uy * toTexY + 0.5f;
+        // The pixels whose four texels can touch the art: t0 + dt * ox in
+        // [0, size + 1) on both axes, a pixel wider each side for rounding.
+        float lo = 0, hi = static_cast<float>(outW);
+        const auto within = [&](float t0, float dt, float limit) {
+            if (std::fabs(dt) < 1e-6f) {
+                if (!(t0 >= -0.01f && t0 < limit + 0.01f)) hi = lo;
+                return;
+            }
+            float a = -t0 / dt, b = (limit - t0) / dt;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a - 1);
+            hi = std::min(hi, b + 1);
+        };
+        within(tx0, dtx, static_cast<float>(sw + 1));
+        within(ty0, dty, static_cast<float>(sh + 1));
+        const int first = hi <= lo ? outW : std::max(0, static_cast<int>(lo));
+        const int last = hi <= lo ? outW : std::min(outW, static_cast<int>(std::ceil(hi)));
+        std::fill(row, row + first, 0u);
+        std::fill(row + last, row + outW, 0u);
+        std::int32_t tx = fixed(tx0 + dtx * static_cast<float>(first));
+        std::int32_t ty = fixed(ty0 + dty * static_cast<float>(first));
+        for (int ox = first; ox < last; ++ox, tx += stepX, ty += stepY) {
+            Uint32 px = 0;
+            if (static_cast<Uint32>(tx) < limitX && static_cast<Uint32>(ty) < limitY) {
+                const Uint32* q = t + static_cast<std::size_t>(ty >> 16) * bw + (tx >> 16);
+                const Uint32 p0 = q[0], p1 = q[1], p2 = q[bw], p3 = q[bw + 1];
+                if (p0 | p1 | p2 | p3) {
+                    const std::uint64_t ax =
+                        static_cast<Uint32>(tx >> (16 - kFracBits)) & (kFrac - 1);
+                    const std::uint64_t ay =
+                        static_cast<Uint32>(ty >> (16 - kFracBits)) & (kFrac - 1);
+                    const std::uint64_t w0 = (kFrac - ax) * (kFrac - ay), w1 = ax * (kFrac - ay),
+                                        w2 = (kFrac - ax) * ay, w3 = ax * ay;
+                    const std::uint64_t br = blueRed(p0) * w0 + blueRed(p1) * w1 +
+                                             blueRed(p2) * w2 + blueRed(p3) * w3 + kHalf;
+                    const std::uint64_t ga = greenAlpha(p0) * w0 + greenAlpha(p1) * w1 +
+                                             greenAlpha(p2) * w2 + greenAlpha(p3) * w3 + kHalf;
+                    // Under half an alpha step rounds to nothing (as at the art's own edge).
+                    if (const auto a = static_cast<Uint32>(ga >> 46); a != 0) {
+                        const auto r = static_cast<Uint32>(br >> 46);
+                        const auto g = static_cast<Uint32>(ga >> 14) & 0xff;
+                        const auto b = static_cast<Uint32>(br >> 14) & 0xff;
+                        if (a == 255) {
+                            px = 0xff000000u | (r << 16) | (g << 8) | b;
+                        } else {
+                            const Uint32 k = kUnpremultiply.by[a];
+                            const auto un = [k](Uint32 v) {
+                                return std::min<Uint32>(255, (v * k + 0x8000) >> 16);
+                            };
+                            px = (a << 24) | (un(r) << 16) | (un(g) << 8) | un(b);
+                        }
+                    }
+                }
+            }
+            row[ox] = px;
+        }
+    }
+}
+
+// Turns `src` drawn at w x h by `deg` into `out` (see TurnRows), through
+// `scratch`; large art in bands side by side, as a scene's art is
+// rasterised: a blast turned in the middle of play costs the frame a
+// share of its turning per core.
+void TurnInto(const SDL_Surface* src, int w, int h, float deg, bool flipX, bool flipY, Uint8* out,
+              int outW, int outH, int pitch, std::vector<Uint32>& scratch) {
+    Premultiply(src, scratch);
+    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int bands = outW * outH >= kTurnBandPixels ? cores : 1;
+    const int per = (outH + bands - 1) / bands;
+    const auto band = [&](int b) {
+        TurnRows(scratch, src->w, src->h, w, h, deg, flipX, flipY, out, outW, outH, pitch, b * per,
+                 std::min(outH, (b + 1) * per));
+    };
+    std::vector<std::thread> others;
+    int b = 1;
+    try {
+        for (; b < bands && b * per < outH; ++b) others.emplace_back(band, b);
+    } catch (const std::system_error&) {
+        // No thread to spare: the bands not handed out are turned here.
+    }
+    band(0);
+    for (; b < bands && b * per < outH; ++b) band(b);
+    for (std::thread& t : others) t.join();
 }
 
 // The code points of UTF-8 text; a malformed sequence reads as U+FFFD.
@@ -536,7 +661,14 @@ void SdlPainter::PrepareScene(const std::vector<SpriteRequest>& sprites,
         const float least = std::min(1.0f, r.shrink);
         if (size > 1) {
             const Choice g = Choose(*data, {0, 0, r.dst.w * size, r.dst.h * size});
-            if (g.stepKey.a > c.stepKey.a) want(data, g.stepKey, g.stepScale);
+            // In software art held at a size gets a raster of that size (see
+            // SpriteTexture): an animation's largest size is often where it
+            // rests (a blast grown to its full size as it fades), so that one
+            // is made now rather than in the middle of play.
+            if (software_ && g.exact)
+                want(data, g.key, g.scale);
+            else if (g.stepKey.a > c.stepKey.a)
+                want(data, g.stepKey, g.stepScale);
         }
         while (size > least * kNearLarger) {
             size /= kNearLarger;
@@ -694,6 +826,7 @@ void SdlPainter::EvictTexts() {
 }
 
 void SdlPainter::DropUndrawn() {
+    std::vector<Uint32>().swap(turnScratch_);
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         auto next = std::next(it);
         if (it->second.lastFrame != frame_) DropSprite(it);
@@ -756,8 +889,8 @@ void SdlPainter::RemakeTextures() {
     for (const KeptTurn& k : turns) {
         auto base = sprites_.find(k.key.raster);
         if (base == sprites_.end()) continue;
-        if (SDL_Surface* s = Derive(k.key, k.deg, base->second)) {
-            KeepRotated(k.key, s, k.deg);
+        if (const Derived d = Derive(k.key, k.deg, base->second); d.tex) {
+            KeepRotated(k.key, d, k.deg);
             RotatedTex& t = rotated_.at(k.key);
             t.lastUse = k.lastUse;
             t.lastFrame = k.lastFrame;
@@ -788,29 +921,57 @@ void SdlPainter::RemakeTextures() {
     }
 }
 
-SDL_Surface* SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTex& base) {
+SdlPainter::Derived SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTex& base) {
+    Derived d;
     SDL_Surface* pixels = Pixels(base);
-    if (!pixels) return nullptr;
-    SDL_Surface* s = nullptr;
-    if (rk.angleStep >= 0) {
-        s = RotateRaster(pixels, rk.w, rk.h, deg, rk.flips & 1, rk.flips & 2);
-    } else if ((s = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0))) {
-        const std::uint32_t argb = rk.tint;
-        const std::uint32_t m[4] = {argb & 0xff, (argb >> 8) & 0xff, (argb >> 16) & 0xff,
-                                    argb >> 24};
-        for (int y = 0; y < s->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) {
-                const Uint32 p = row[x];
-                Uint32 out = 0;
-                for (int c = 0; c < 4; ++c)
-                    out |= ((((p >> (8 * c)) & 0xff) * m[c] + 127) / 255) << (8 * c);
-                row[x] = out;
+    if (!pixels) return d;
+    // Written straight into the texture's own pixels (a software renderer's
+    // streaming texture is a surface of its own): no copy to upload.
+    if (rk.angleStep >= 0)
+        TurnedSize(rk.w, rk.h, deg, d.w, d.h);
+    else {
+        d.w = pixels->w;
+        d.h = pixels->h;
+    }
+    d.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, d.w,
+                              d.h);
+    void* out = nullptr;
+    int pitch = 0;
+    if (d.tex && SDL_LockTexture(d.tex, nullptr, &out, &pitch) == 0) {
+        auto* bytes = static_cast<Uint8*>(out);
+        if (rk.angleStep >= 0) {
+            TurnInto(pixels, rk.w, rk.h, deg, rk.flips & 1, rk.flips & 2, bytes, d.w, d.h, pitch,
+                     turnScratch_);
+        } else {
+            const std::uint32_t argb = rk.tint;
+            const std::uint32_t m[4] = {argb & 0xff, (argb >> 8) & 0xff, (argb >> 16) & 0xff,
+                                        argb >> 24};
+            for (int y = 0; y < d.h; ++y) {
+                const auto* in = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+                auto* row =
+                    reinterpret_cast<Uint32*>(bytes + static_cast<std::ptrdiff_t>(y) * pitch);
+                for (int x = 0; x < d.w; ++x) {
+                    const Uint32 p = in[x];
+                    Uint32 px = 0;
+                    for (int c = 0; c < 4; ++c)
+                        px |= ((((p >> (8 * c)) & 0xff) * m[c] + 127) / 255) << (8 * c);
+                    row[x] = px;
+                }
             }
         }
+        SDL_UnlockTexture(d.tex);
+        SDL_SetTextureBlendMode(d.tex, SDL_BLENDMODE_BLEND);
+        // Copied 1:1, or scaled while its art's size is in flux.
+        SDL_SetTextureScaleMode(d.tex, SDL_ScaleModeNearest);
+        ++totals_.uploads;
+        totals_.uploadBytes += static_cast<std::size_t>(d.w) * d.h * 4;
+    } else if (d.tex) {
+        SDL_DestroyTexture(d.tex);
+        d.tex = nullptr;
     }
     Release(base, pixels);
-    return s;
+    return d;
 }
 
 SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, SpriteTex& base, int w,
@@ -824,27 +985,27 @@ SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, SpriteT
         return it->second.tex ? &it->second : nullptr;
     }
     // Made only where it will be reused: an angle step drawn in the frame
-    // before too. Art that keeps turning is turned by SDL as it is copied.
-    if (!turnedLast_.count(rk)) {
+    // before too. Art that keeps turning is turned by SDL as it is copied;
+    // large art costs SDL about as much to turn once as it costs to make.
+    if (!turnedLast_.count(rk) && w * h < kTurnAtOncePixels) {
         turnedNow_.insert(rk);
         return nullptr;
     }
-    SDL_Surface* s = Derive(rk, static_cast<float>(angleStep) * stepDeg, base);
-    if (s) ++rotatedRasters_;
-    return KeepRotated(rk, s, static_cast<float>(angleStep) * stepDeg);
+    const Derived d = Derive(rk, static_cast<float>(angleStep) * stepDeg, base);
+    if (d.tex) ++rotatedRasters_;
+    return KeepRotated(rk, d, static_cast<float>(angleStep) * stepDeg);
 }
 
-SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, SDL_Surface* s, float deg) {
+SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, const Derived& d, float deg) {
     RotatedTex t;
     t.deg = deg;
     t.lastUse = useClock_;
     t.lastFrame = frame_;
-    if (s) {
-        t.tex = Upload(s, false);
-        t.w = s->w;
-        t.h = s->h;
-        t.bytes = t.tex ? static_cast<std::size_t>(s->w) * s->h * 4 : 0;
-        SDL_FreeSurface(s);
+    if (d.tex) {
+        t.tex = d.tex;
+        t.w = d.w;
+        t.h = d.h;
+        t.bytes = static_cast<std::size_t>(d.w) * d.h * 4;
     }
     rotatedBytes_ += t.bytes;
     rotated_[rk] = t;
@@ -869,8 +1030,8 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
         return it->second.tex ? &it->second : nullptr;
     }
     if (heldFrames < kFramesBeforeTint) return nullptr;
-    SDL_Surface* s = Derive(rk, 0, base);
-    return s ? KeepRotated(rk, s, 0) : nullptr;
+    const Derived d = Derive(rk, 0, base);
+    return d.tex ? KeepRotated(rk, d, 0) : nullptr;
 }
 
 void SdlPainter::FlushClear() {
@@ -953,9 +1114,15 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
     FlushClear();
     if (software_) {
         // A rotated raster per angle step, fine enough that the art's edge
-        // moves at most a quarter pixel from the exact angle.
-        const int w = oneToOne ? t->w : static_cast<int>(std::lround(dst.w));
-        const int h = oneToOne ? t->h : static_cast<int>(std::lround(dst.h));
+        // moves at most a quarter pixel from the exact angle. Art drawn
+        // scaled from its raster (a blast growing as it fades, a size
+        // between rasters) is turned at the raster's own size and scaled as
+        // it is copied: one raster an angle step, not one a size; art
+        // stretched out of its shape gets one turned at its drawn size.
+        const float sx = dst.w / static_cast<float>(t->w), sy = dst.h / static_cast<float>(t->h);
+        const bool scaled = !oneToOne && std::fabs(sx - sy) <= kScaledTurnSlack * std::max(sx, sy);
+        const int w = oneToOne || scaled ? t->w : static_cast<int>(std::lround(dst.w));
+        const int h = oneToOne || scaled ? t->h : static_cast<int>(std::lround(dst.h));
         const float radius = 0.5f * std::sqrt(static_cast<float>(w * w + h * h));
         const float wanted = std::clamp(0.25f / std::max(radius, 1.0f) * 57.29578f, 0.1f, 2.0f);
         const int steps = std::max(1, static_cast<int>(std::lround(360.0f / wanted)));
@@ -971,10 +1138,18 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
                 const float px = dst.x + pivot.x * dst.w, py = dst.y + pivot.y * dst.h;
                 const float vx = r.x + r.w * 0.5f - px, vy = r.y + r.h * 0.5f - py;
                 const float cx = px + c * vx + s * vy, cy = py - s * vx + c * vy;
-                const SDL_Rect to{static_cast<int>(std::lround(cx - rt->w * 0.5f)),
-                                  static_cast<int>(std::lround(cy - rt->h * 0.5f)), rt->w, rt->h};
                 Tint(rt->tex, tint);
-                SDL_RenderCopy(renderer_, rt->tex, nullptr, &to);
+                if (scaled) {
+                    const float tw = static_cast<float>(rt->w) * sx,
+                                th = static_cast<float>(rt->h) * sy;
+                    const SDL_FRect to{cx - tw * 0.5f, cy - th * 0.5f, tw, th};
+                    SDL_RenderCopyF(renderer_, rt->tex, nullptr, &to);
+                } else {
+                    const SDL_Rect to{static_cast<int>(std::lround(cx - rt->w * 0.5f)),
+                                      static_cast<int>(std::lround(cy - rt->h * 0.5f)), rt->w,
+                                      rt->h};
+                    SDL_RenderCopy(renderer_, rt->tex, nullptr, &to);
+                }
                 ++totals_.drawCalls;
                 return;
             }

@@ -273,11 +273,17 @@ private:
     // Keeps `raster` (taken over, freed here) as the texture of `key`.
     SpriteTex* TextureFromRaster(const std::shared_ptr<const Sprite::Data>& data,
                                  const RasterKey& key, float scale, SDL_Surface* raster);
-    // Keeps the rotated or tinted raster `s` (taken over, freed here; none
-    // remembers a failure) under `rk`.
-    RotatedTex* KeepRotated(const RotatedKey& rk, SDL_Surface* s, float deg);
-    // The raster `rk` names made from `base`: turned by `deg`, or tinted.
-    SDL_Surface* Derive(const RotatedKey& rk, float deg, SpriteTex& base);
+    // A rotated or tinted raster's texture (none if it could not be made).
+    struct Derived {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+    };
+    // Keeps the rotated or tinted raster `d` (taken over; none remembers a
+    // failure) under `rk`.
+    RotatedTex* KeepRotated(const RotatedKey& rk, const Derived& d, float deg);
+    // The raster `rk` names made from `base` (software only): turned by
+    // `deg`, or tinted.
+    Derived Derive(const RotatedKey& rk, float deg, SpriteTex& base);
     // The pixels of a sprite raster's texture (software only), for making
     // another raster from it; `Release` gives them back.
     SDL_Surface* Pixels(SpriteTex& t);
@@ -330,6 +336,8 @@ private:
     std::unordered_map<RasterKey, Wish, RasterKeyHash> sizeWishes_;
     std::unordered_map<RasterKey, Wish, RasterKeyHash> tintWishes_;
     std::unordered_map<RotatedKey, RotatedTex, RotatedKeyHash> rotated_;
+    // The premultiplied copy of the raster being turned (kept for the next).
+    std::vector<Uint32> turnScratch_;
     // Angle steps drawn this frame and the last without a rotated raster:
     // one asked for again is made, as it will be reused.
     std::unordered_set<RotatedKey, RotatedKeyHash> turnedNow_, turnedLast_;
