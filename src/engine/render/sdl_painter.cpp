@@ -347,7 +347,9 @@ SdlPainter::~SdlPainter() {
 void SdlPainter::SetSize(int width, int height) {
     width_ = width;
     height_ = height;
-    spriteBudget_ = std::max(kMinSpriteBudget, ViewBytes(width, height, kSpriteViews));
+    spriteBudget_ =
+        std::max(kMinSpriteBudget,
+                 ViewBytes(width, height, software_ ? kSoftwareSpriteViews : kSpriteViews));
     rotatedBudget_ = software_ ? ViewBytes(width, height, kRotatedViews) : 0;
     textBudget_ = std::max(kMinTextBudget, ViewBytes(width, height, kTextViews));
     if (spriteBytes_ > spriteBudget_) EvictSprites();

@@ -125,10 +125,17 @@ public:
     // The budgets, in views' worth of ARGB pixels: sprite rasters, rotated
     // and tinted rasters (software only), text rasters. At 1920x1080 they
     // come to 54 MB on a hardware renderer (a phone's texture budget is
-    // 64 MB) and 78 MB in software, where a late level's art held at its
+    // 64 MB) and 94 MB in software, where a late level's art held at its
     // angles (stars at rest, a turret held still) needs about three views
     // for each angle step's raster to be made once instead of again and again.
     static constexpr float kSpriteViews = 6;
+    // In software, where art held at a size also gets a raster of that size
+    // (and an animation's largest size one at load), a late level's own
+    // art comes to more than six views (23 MB at 1280x720 in Scene_20): the
+    // budget holds it, or a small raster made late in the level evicts a
+    // quarter of the prepared art (the boss, the big blast, the ad frame)
+    // and it is rasterised again in the middle of play.
+    static constexpr float kSoftwareSpriteViews = 8;
     static constexpr float kRotatedViews = 3;
     static constexpr float kTextViews = 0.5f;
     // Whatever the view, the budgets are at least these (a small view's
