@@ -215,6 +215,21 @@ std::unique_ptr<World> BusyLevel(benchmark::State& state, void (*add)(World&) = 
     return world;
 }
 
+// The draws of `count` frames of `w`, each once `show(frame)` has set it
+// up, for the bare loop to replay.
+template <class Show>
+std::vector<std::vector<benchsupport::RecordingPainter::Op>> RecordFrames(World& w, int count,
+                                                                          Show&& show) {
+    std::vector<std::vector<benchsupport::RecordingPainter::Op>> frames;
+    for (int f = 0; f < count; ++f) {
+        show(f);
+        benchsupport::RecordingPainter recorder(1280, 720);
+        RenderWorld(w, recorder);
+        frames.push_back(std::move(recorder.ops));
+    }
+    return frames;
+}
+
 void BM_BusyLevelFrameVsBareSdl(benchmark::State& state) {
     benchsupport::ScratchPrefs prefs;
     auto world = BusyLevel(state);
@@ -282,14 +297,8 @@ void BM_BusyLevelFrameTurningVsBareSdl(benchmark::State& state) {
     std::string error;
     if (!StartRenderer(engine, state, error)) return;
     engine.Render(*world);  // rasterises what the frame shows
-    std::vector<std::vector<benchsupport::RecordingPainter::Op>> frames;
-    for (int f = 0; f < kTurningFrames; ++f) {
-        TurnFlyers(*world, f);
-        benchsupport::RecordingPainter recorder(1280, 720);
-        RenderWorld(*world, recorder);
-        frames.push_back(std::move(recorder.ops));
-    }
-    benchsupport::BareSdlLoop bare(1280, 720, std::move(frames));
+    benchsupport::BareSdlLoop bare(
+        1280, 720, RecordFrames(*world, kTurningFrames, [&](int f) { TurnFlyers(*world, f); }));
     if (!bare.Ok()) {
         state.SkipWithError("the bare loop's software renderer did not start");
         return;
@@ -378,14 +387,9 @@ void BM_BossBlastVsBareSdl(benchmark::State& state) {
     OffscreenRenderer engine;
     std::string error;
     if (!StartRenderer(engine, state, error)) return;
-    std::vector<std::vector<benchsupport::RecordingPainter::Op>> frames;
-    for (int f = 0; f < kBlastFrames * kBlasts; ++f) {
-        ShowBlast(*world, blast, f);
-        benchsupport::RecordingPainter recorder(1280, 720);
-        RenderWorld(*world, recorder);
-        frames.push_back(std::move(recorder.ops));
-    }
-    benchsupport::BareSdlLoop bare(1280, 720, std::move(frames));
+    benchsupport::BareSdlLoop bare(
+        1280, 720,
+        RecordFrames(*world, kBlastFrames * kBlasts, [&](int f) { ShowBlast(*world, blast, f); }));
     if (!bare.Ok()) {
         state.SkipWithError("the bare loop's software renderer did not start");
         return;
