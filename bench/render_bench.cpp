@@ -428,8 +428,11 @@ void BM_BossBlastVsBareSdl(benchmark::State& state) {
         "boss's last blast: %.1f rotated rasters made a blast, slowest frame %.2f ms (target "
         "<= 11)\n",
         made, slowest);
-    // The frame the bare loop drew last, for the pictures to agree.
-    ShowBlast(*world, blast, kCycle - 1);
+    // Both draw the blast of the first death in full swell (the bare loop
+    // drew the last frame of the last death, faded out, last).
+    constexpr int kSwell = kBlastFrames / 3;
+    for (int f = 0; f <= kSwell; ++f) bare.Frame();
+    ShowBlast(*world, blast, kSwell);
     engine.Render(*world);
     CheckPicture(state, "boss's last blast", engine, bare);
 }
