@@ -432,8 +432,7 @@ SDL_Texture* SdlPainter::Upload(SDL_Surface* s, bool readable, bool opaque) {
         tex = SDL_CreateTextureFromSurface(renderer_, s);
     }
     if (!tex) return nullptr;
-    ++totals_.uploads;
-    totals_.uploadBytes += static_cast<std::size_t>(s->w) * s->h * 4;
+    CountUpload(s->w, s->h);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return tex;
 }
@@ -966,8 +965,7 @@ SdlPainter::Derived SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTe
         SDL_SetTextureBlendMode(d.tex, SDL_BLENDMODE_BLEND);
         // Copied 1:1, or scaled while its art's size is in flux.
         SDL_SetTextureScaleMode(d.tex, SDL_ScaleModeNearest);
-        ++totals_.uploads;
-        totals_.uploadBytes += static_cast<std::size_t>(d.w) * d.h * 4;
+        CountUpload(d.w, d.h);
     } else if (d.tex) {
         SDL_DestroyTexture(d.tex);
         d.tex = nullptr;
@@ -1231,8 +1229,7 @@ bool SdlPainter::FillTiles(RectF dst, Color c) {
         if (!fillTile_) return false;
         SDL_SetTextureBlendMode(fillTile_, SDL_BLENDMODE_BLEND);
         fillRgb_ = ~rgb;
-        totals_.uploadBytes += static_cast<std::size_t>(kFillTile) * kFillTile * 4;
-        ++totals_.uploads;
+        CountUpload(kFillTile, kFillTile);
     }
     if (fillRgb_ != rgb) {
         void* px = nullptr;
@@ -1390,8 +1387,7 @@ SdlPainter::GlyphAtlas* SdlPainter::Atlas(int px, const std::string& utf8) {
         const auto* row = static_cast<const Uint8*>(a.pixels->pixels) +
                           a.dirty.y * a.pixels->pitch + a.dirty.x * 4;
         SDL_UpdateTexture(a.tex, &a.dirty, row, a.pixels->pitch);
-        ++totals_.uploads;
-        totals_.uploadBytes += static_cast<std::size_t>(a.dirty.w) * a.dirty.h * 4;
+        CountUpload(a.dirty.w, a.dirty.h);
         a.dirty = {0, 0, 0, 0};
     }
     return a.tex ? &a : nullptr;

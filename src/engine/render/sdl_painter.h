@@ -280,6 +280,11 @@ private:
     // Keeps `raster` (taken over, freed here) as the texture of `key`.
     SpriteTex* TextureFromRaster(const std::shared_ptr<const Sprite::Data>& data,
                                  const RasterKey& key, float scale, SDL_Surface* raster);
+    // Counts a texture made or filled with w x h ARGB pixels (see FrameStats).
+    void CountUpload(int w, int h) {
+        ++totals_.uploads;
+        totals_.uploadBytes += static_cast<std::size_t>(w) * h * 4;
+    }
     // A rotated or tinted raster's texture (none if it could not be made).
     struct Derived {
         SDL_Texture* tex = nullptr;
