@@ -47,37 +47,52 @@ long ResidentKb() {
 }
 
 // The frame times of the run in buckets 1% wide (from 1 us up), kept for
-// every frame and for the frames that spawned objects: percentiles to within
-// 1% in a fixed size, however long the soak. (A list of every frame's time
-// grew the resident memory by 8 bytes a frame, which read as a creep of the
+// every frame, with each bucket's time, the part of it spent spawning, and
+// how many of its frames spawned or ended a level: percentiles to within 1%
+// in a fixed size, however long the soak. (A list of every frame's time grew
+// the resident memory by 8 bytes a frame, which read as a creep of the
 // game's own.)
 class FrameTimes {
 public:
-    void Add(double ms, bool spawned) {
-        const std::size_t b = Bucket(ms);
-        ++all_[b];
-        if (spawned) ++spawning_[b], ++spawningCount_;
-        ++count_;
-        max_ = std::max(max_, ms);
+    struct Frame {
+        double ms = 0;
+        double spawnMs = 0;  // of ms, in Instantiate
+        bool spawned = false;
+        bool endedLevel = false;
+    };
+    // What the frames of some buckets came to.
+    struct Sum {
+        std::uint64_t frames = 0, spawning = 0, levelEnds = 0;
+        double ms = 0, spawnMs = 0;
+        void Add(const Sum& o) {
+            frames += o.frames, spawning += o.spawning, levelEnds += o.levelEnds;
+            ms += o.ms, spawnMs += o.spawnMs;
+        }
+        // The share of the time spent spawning, in percent.
+        [[nodiscard]] double SpawnShare() const { return ms > 0 ? 100.0 * spawnMs / ms : 0; }
+    };
+    void Add(const Frame& f) {
+        const Sum one{1, f.spawned ? 1u : 0u, f.endedLevel ? 1u : 0u, f.ms, f.spawnMs};
+        buckets_[Bucket(f.ms)].Add(one);
+        all_.Add(one);
+        max_ = std::max(max_, f.ms);
     }
-    [[nodiscard]] std::uint64_t Count() const { return count_; }
-    [[nodiscard]] std::uint64_t SpawningCount() const { return spawningCount_; }
+    [[nodiscard]] const Sum& All() const { return all_; }
     [[nodiscard]] double Max() const { return max_; }
     // The upper edge of the bucket that holds the frame of rank p.
     [[nodiscard]] double Percentile(double p) const {
-        if (count_ == 0) return 0;
-        const auto rank = static_cast<std::uint64_t>(p * static_cast<double>(count_ - 1) + 0.5);
+        if (all_.frames == 0) return 0;
+        const auto rank = static_cast<std::uint64_t>(p * static_cast<double>(all_.frames - 1) + 0.5);
         std::uint64_t seen = 0;
         for (std::size_t b = 0; b < kBuckets; ++b)
-            if ((seen += all_[b]) > rank) return std::min(Edge(b + 1), max_);
+            if ((seen += buckets_[b].frames) > rank) return std::min(Edge(b + 1), max_);
         return max_;
     }
-    // The frames slower than `ms` (an edge Percentile gave), and those of them that spawned.
-    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> Above(double ms) const {
-        std::uint64_t n = 0, spawning = 0;
-        for (std::size_t b = Bucket(ms) + 1; b < kBuckets; ++b)
-            n += all_[b], spawning += spawning_[b];
-        return {n, spawning};
+    // The frames slower than `ms` (an edge Percentile gave).
+    [[nodiscard]] Sum Above(double ms) const {
+        Sum s;
+        for (std::size_t b = Bucket(ms) + 1; b < kBuckets; ++b) s.Add(buckets_[b]);
+        return s;
     }
 
 private:
@@ -89,9 +104,8 @@ private:
         return std::min(kBuckets - 1, static_cast<std::size_t>(b));
     }
     static double Edge(std::size_t b) { return kLowest * std::pow(kStep, static_cast<double>(b)); }
-    std::vector<std::uint64_t> all_ = std::vector<std::uint64_t>(kBuckets);
-    std::vector<std::uint64_t> spawning_ = std::vector<std::uint64_t>(kBuckets);
-    std::uint64_t count_ = 0, spawningCount_ = 0;
+    std::vector<Sum> buckets_ = std::vector<Sum>(kBuckets);
+    Sum all_;
     double max_ = 0;
 };
 }  // namespace
@@ -132,17 +146,17 @@ int RunSoak(World& world, const Options& opts) {
             ++mismatches;
         }
         int f = 0;
-        for (; f < kSoakLevelFrames && Replay::OutcomeOf(world).result == "none" &&
-               !world.QuitRequested();
-             ++f) {
+        bool over = Replay::OutcomeOf(world).result != "none";
+        for (; f < kSoakLevelFrames && !over && !world.QuitRequested(); ++f) {
+            const std::uint64_t copied = world.CopiedObjects(), spawnNs = world.SpawnNanoseconds();
             const auto t0 = std::chrono::steady_clock::now();
-            const std::uint64_t copied = world.CopiedObjects();
             world.Frame(kSoakFrameTime);
             InputFeed::EndFrame();
-            frames.Add(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count(),
-                world.CopiedObjects() != copied);
+            const auto t1 = std::chrono::steady_clock::now();
+            over = Replay::OutcomeOf(world).result != "none";
+            frames.Add({std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                        static_cast<double>(world.SpawnNanoseconds() - spawnNs) / 1e6,
+                        world.CopiedObjects() != copied, over});
         }
         const Replay::Outcome o = Replay::OutcomeOf(world);
         if (o.result == "won") ++won;
@@ -154,24 +168,27 @@ int RunSoak(World& world, const Options& opts) {
     }
     Autoplay::Stop();
     world.NotifyApplicationQuit();
-    // The tail: the frames slower than p99.9, and how many of them spawned,
-    // beside the share of all frames that spawned (spawning makes the tail
-    // only where the tail spawns much more often than play does).
+    // The tail: the frames slower than p99.9. Spawning makes it only where
+    // the tail spawns much more often than play does and its spawns take
+    // much of its time; a frame that ends a level also saves the result.
+    const FrameTimes::Sum& all = frames.All();
     const double p999 = frames.Percentile(0.999);
-    const auto [tail, tailSpawning] = frames.Above(p999);
+    const FrameTimes::Sum tail = frames.Above(p999);
     const double spawningShare =
-        frames.Count() ? 100.0 * static_cast<double>(frames.SpawningCount()) /
-                             static_cast<double>(frames.Count())
-                       : 0;
-    char line[360];
+        all.frames ? 100.0 * static_cast<double>(all.spawning) / static_cast<double>(all.frames)
+                   : 0;
+    char line[480];
     std::snprintf(
         line, sizeof line,
         "soak: %d levels (%d won), %llu frames; frame time median %.3f ms, p99 %.3f ms, "
         "p99.9 %.3f ms, max %.3f ms; %llu of the %llu frames above p99.9 spawned objects "
-        "(%.0f%% of all frames did); %d census mismatches",
-        opts.soak, won, static_cast<unsigned long long>(frames.Count()), frames.Percentile(0.5),
-        frames.Percentile(0.99), p999, frames.Max(), static_cast<unsigned long long>(tailSpawning),
-        static_cast<unsigned long long>(tail), spawningShare, mismatches);
+        "(%.0f%% of all frames did), spawning took %.1f%% of their time (%.1f%% of all frames' "
+        "time), %llu of them ended a level; %d census mismatches",
+        opts.soak, won, static_cast<unsigned long long>(all.frames), frames.Percentile(0.5),
+        frames.Percentile(0.99), p999, frames.Max(),
+        static_cast<unsigned long long>(tail.spawning), static_cast<unsigned long long>(tail.frames),
+        spawningShare, tail.SpawnShare(), all.SpawnShare(),
+        static_cast<unsigned long long>(tail.levelEnds), mismatches);
     Log::Info(line);
     if (rssFirst > 0 && rssLast > 0 && opts.soak > rounds + 1)
         Log::Info("soak: resident memory from round 2 on: " + std::to_string(rssFirst) + " KB to " +

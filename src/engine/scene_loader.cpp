@@ -18,6 +18,8 @@
 // is the physics layer, 0..31. docs/scenes.md describes the format in full.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -594,6 +596,27 @@ void CopyFields(CopyContext& ctx) {
         for (auto& f : info->fields) f.copy(dst, src, ctx);
     }
 }
+
+// Adds the time from its making to its end to a world's spawn time; a
+// spawn made by a copy's own hooks is inside its spawner's and counts once.
+class SpawnClock {
+public:
+    SpawnClock(std::uint64_t& total, int& depth) : total_(total), depth_(depth) { ++depth_; }
+    SpawnClock(const SpawnClock&) = delete;
+    SpawnClock& operator=(const SpawnClock&) = delete;
+    ~SpawnClock() {
+        if (--depth_ > 0) return;
+        total_ += static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now() - start_)
+                .count());
+    }
+
+private:
+    std::uint64_t& total_;
+    int& depth_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 }  // namespace
 
 GameObject* World::Instantiate(GameObject* original) {
@@ -611,6 +634,7 @@ GameObject* World::Instantiate(GameObject* original, Vec3 position, Quat rotatio
         Log::Error("Instantiate: the original does not exist");
         return nullptr;
     }
+    const SpawnClock clock(spawnNanoseconds_, spawnDepth_);
     CopyContext& ctx = CopyScratch();
     GameObject* c = CopyTree(original, parent, ctx);
     CopyFields(ctx);
@@ -625,6 +649,7 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent, bool wor
         Log::Error("Instantiate: the original does not exist");
         return nullptr;
     }
+    const SpawnClock clock(spawnNanoseconds_, spawnDepth_);
     CopyContext& ctx = CopyScratch();
     Vec3 pos = original->transform->Position();
     Quat rot = original->transform->Rotation();

@@ -129,6 +129,10 @@ public:
     // Objects made by Instantiate since the world began (each copied object
     // of a tree counts): what a frame spawned is the difference.
     [[nodiscard]] std::uint64_t CopiedObjects() const { return copiedObjects_; }
+    // Wall time spent in Instantiate since the world began, in nanoseconds
+    // (copying, then waking the copy: its Awake and OnEnable hooks), so that
+    // what spawning costs a frame can be read apart from what else it did.
+    [[nodiscard]] std::uint64_t SpawnNanoseconds() const { return spawnNanoseconds_; }
     [[nodiscard]] FrameTiming& Timing() { return timing_; }
     [[nodiscard]] const FrameTiming& Timing() const { return timing_; }
     HostMessageQueue& HostMessages() { return hostMessages_; }
@@ -197,6 +201,8 @@ private:
     void Commit(GameObject* root);            // staged subtree -> live, then lifecycle
     std::vector<std::string> loadingTemplates_;
     std::uint64_t copiedObjects_ = 0;
+    std::uint64_t spawnNanoseconds_ = 0;
+    int spawnDepth_ = 0;  // Instantiate calls under way
     std::unique_ptr<CopyContext> copyScratch_;
     void ActivateTree(GameObject* obj);       // Awake/OnEnable where now active
     void DeactivateTree(GameObject* obj);     // OnDisable, stop routines
