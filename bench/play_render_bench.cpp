@@ -59,6 +59,7 @@ struct PlayFigures {
     long long spriteRasters = 0;  // made or read from disk
     long long textRasters = 0;
     long long rotated = 0;  // rotated rasters made
+    long long rotatedAgain = 0;  // of them, made again after they were let go
     int framesRotating = 0;
     long long uploads = 0;
     int framesUploading = 0;
@@ -112,6 +113,7 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
         if (n == 0) {
             sprites0 = SpriteRaster::Count();
             rotated0 = p ? p->RotatedRasterCount() : 0;
+            if (p) p->CountRotatedRemakes(true);
             texts0 = p ? p->TextRasterCount() : 0;
             continue;
         }
@@ -157,6 +159,8 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
     }
     f.spriteRasters = SpriteRaster::Count() - sprites0;
     f.rotated = p ? p->RotatedRasterCount() - rotated0 : 0;
+    f.rotatedAgain = p ? p->RotatedRemakeCount() : 0;
+    if (p) p->CountRotatedRemakes(false);
     f.textRasters = p ? p->TextRasterCount() - texts0 : 0;
     const std::string outcome = Replay::OutcomeOf(world).result;
     std::snprintf(f.outcome, sizeof f.outcome, "%s", outcome.c_str());
@@ -218,12 +222,12 @@ void ReportRenderer(const char* what, const PlayFigures& f, double rssTarget, do
     std::printf(
         "%s: peak RSS %.1f MB (target <= %.0f), the same play headless %.1f MB; in play after "
         "the first frame: %lld sprite rasters, %lld text rasters, %lld rotated rasters (%d "
-        "frames made one); %lld texture uploads, %.1f MB, in %d frames (target 0 on the GPU "
+        "frames made one, %lld of them made again after they were let go); %lld texture uploads, %.1f MB, in %d frames (target 0 on the GPU "
         "path), %d more as the level ended and its result came in; draw calls a frame median %d, "
         "most %d; texture "
         "memory at most %.1f MB\n",
         what, f.peakRssMb, rssTarget, headlessMb, f.spriteRasters, f.textRasters, f.rotated,
-        f.framesRotating, f.uploads, f.uploadMb, f.framesUploading, f.endUploads, f.medianDrawCalls,
+        f.framesRotating, f.rotatedAgain, f.uploads, f.uploadMb, f.framesUploading, f.endUploads, f.medianDrawCalls,
         f.maxDrawCalls, f.textureMb);
 }
 
@@ -234,6 +238,7 @@ void Counters(benchmark::State& state, const PlayFigures& f, const PlayFigures& 
     state.counters["peak_rss_mb"] = f.peakRssMb;
     state.counters["headless_rss_mb"] = floor.peakRssMb;
     state.counters["rotated_rasters"] = static_cast<double>(f.rotated);
+    state.counters["rotated_made_again"] = static_cast<double>(f.rotatedAgain);
     state.counters["frames_uploading"] = f.framesUploading;
     state.counters["texture_mb"] = f.textureMb;
 }

@@ -992,7 +992,10 @@ SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, SpriteT
         return nullptr;
     }
     const Derived d = Derive(rk, static_cast<float>(angleStep) * stepDeg, base);
-    if (d.tex) ++rotatedRasters_;
+    if (d.tex) {
+        ++rotatedRasters_;
+        if (countRemakes_ && !rotatedMade_.insert(rk).second) ++rotatedRemakes_;
+    }
     return KeepRotated(rk, d, static_cast<float>(angleStep) * stepDeg);
 }
 

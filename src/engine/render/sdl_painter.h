@@ -117,6 +117,14 @@ public:
     [[nodiscard]] std::size_t CachedSpriteCount() const { return sprites_.size(); }
     // Rotated rasters made so far (one per sprite raster and angle step kept).
     [[nodiscard]] long long RotatedRasterCount() const { return rotatedRasters_; }
+    // While on (a benchmark's measurement: it remembers every angle step
+    // made), counts the rotated rasters made again after they were let go.
+    void CountRotatedRemakes(bool on) {
+        rotatedMade_.clear();
+        rotatedRemakes_ = 0;
+        countRemakes_ = on;
+    }
+    [[nodiscard]] long long RotatedRemakeCount() const { return rotatedRemakes_; }
     // Whether the software shortcuts above are in use (a software renderer).
     [[nodiscard]] bool Software() const { return software_; }
 
@@ -127,7 +135,10 @@ public:
     // come to 54 MB on a hardware renderer (a phone's texture budget is
     // 64 MB) and 94 MB in software, where a late level's art held at its
     // angles (stars at rest, a turret held still) needs about three views
-    // for each angle step's raster to be made once instead of again and again.
+    // for most angle steps' rasters to be made once. What is made again
+    // after it was let go is small art (a barrel, debris), cheap to turn:
+    // five views made nearly all of it once, but the twenty levels then held
+    // 74 MB at 1280x720 and kept growing in a scenery already seen.
     static constexpr float kSpriteViews = 6;
     // In software, where art held at a size also gets a raster of that size
     // (and an animation's largest size one at load), a late level's own
@@ -355,6 +366,9 @@ private:
     std::unordered_set<RotatedKey, RotatedKeyHash> turnedNow_, turnedLast_;
     std::size_t rotatedBytes_ = 0;
     long long rotatedRasters_ = 0;
+    bool countRemakes_ = false;
+    std::unordered_set<RotatedKey, RotatedKeyHash> rotatedMade_;
+    long long rotatedRemakes_ = 0;
     std::list<TextTex> textOrder_;  // most recently used first
     std::unordered_map<std::string, std::list<TextTex>::iterator> texts_;
     std::string textKey_;  // reused for lookups, so that a cached label costs no allocation
