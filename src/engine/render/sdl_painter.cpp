@@ -413,17 +413,16 @@ void SdlPainter::EndFrame() {
     }
 }
 
-SDL_Texture* SdlPainter::Upload(SDL_Surface* s, bool readable, bool opaque) {
+SDL_Texture* SdlPainter::Upload(SDL_Surface* s, bool readable) {
     SDL_Texture* tex = nullptr;
     if (readable && software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // A streaming texture of the software renderer is a surface of its
-        // own that can be read: the raster needs no second copy. Opaque art
-        // goes in a texture without alpha (the same bytes), which SDL fades
-        // with a plain constant-alpha blend, several times faster than its
-        // per-pixel alpha modulated one.
-        tex =
-            SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
-                              SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+        // own that can be read: the raster needs no second copy. In the
+        // view's own format, opaque art is copied with a plain memory copy
+        // (and stretched by SDL's fast scaler); faded, it is drawn from a
+        // twin without alpha (see FadedTexture).
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                s->w, s->h);
         if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
             SDL_DestroyTexture(tex);
             tex = nullptr;
@@ -727,7 +726,7 @@ SdlPainter::SpriteTex* SdlPainter::TextureFromRaster(
     t.lastUse = useClock_;
     if (s) {
         t.opaque = SpriteRaster::Opaque(s);
-        t.tex = Upload(s, true, t.opaque);
+        t.tex = Upload(s, true);
         t.w = s->w;
         t.h = s->h;
         t.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
@@ -873,8 +872,9 @@ void SdlPainter::RemakeTextures() {
             jobs.push_back({std::move(data), k, t.scale});
         }
     }
+    // (A faded twin is made again at its next faded draw.)
     for (auto& [k, t] : rotated_)
-        if (t.tex) turns.push_back({k, t.deg, t.lastUse, t.lastFrame});
+        if (t.tex && k.angleStep != kFadedTwin) turns.push_back({k, t.deg, t.lastUse, t.lastFrame});
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         auto next = std::next(it);
         DropSprite(it);
@@ -1025,7 +1025,7 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
                                ColorByte(tint.b);
     // Baked in once the same tint has held (a fade keeps changing it).
     const int heldFrames = tintWishes_[key].Seen(frame_, argb);
-    const RotatedKey rk{key, base.w, base.h, -1, 0, argb};
+    const RotatedKey rk{key, base.w, base.h, kTinted, 0, argb};
     auto it = rotated_.find(rk);
     if (it != rotated_.end()) {
         it->second.lastUse = useClock_;
@@ -1035,6 +1035,35 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
     if (heldFrames < kFramesBeforeTint) return nullptr;
     const Derived d = Derive(rk, 0, base);
     return d.tex ? KeepRotated(rk, d, 0) : nullptr;
+}
+
+SdlPainter::RotatedTex* SdlPainter::FadedTexture(const RasterKey& key, SpriteTex& base) {
+    const RotatedKey rk{key, base.w, base.h, kFadedTwin, 0, 0};
+    if (auto it = rotated_.find(rk); it != rotated_.end()) {
+        it->second.lastUse = useClock_;
+        it->second.lastFrame = frame_;
+        return it->second.tex ? &it->second : nullptr;
+    }
+    // The same bytes in a texture without alpha: SDL fades that with a plain
+    // constant-alpha blend, several times faster than it fades art that has
+    // alpha of its own (which opaque art has only in name).
+    Derived d;
+    if (SDL_Surface* pixels = Pixels(base)) {
+        d.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  pixels->w, pixels->h);
+        if (d.tex && SDL_UpdateTexture(d.tex, nullptr, pixels->pixels, pixels->pitch) == 0) {
+            d.w = pixels->w;
+            d.h = pixels->h;
+            SDL_SetTextureBlendMode(d.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(d.tex, SDL_ScaleModeNearest);  // as unturned art is
+            CountUpload(d.w, d.h);
+        } else if (d.tex) {
+            SDL_DestroyTexture(d.tex);
+            d.tex = nullptr;
+        }
+        Release(base, pixels);
+    }
+    return KeepRotated(rk, d, 0);
 }
 
 void SdlPainter::FlushClear() {
@@ -1093,6 +1122,14 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
             if (RotatedTex* baked = TintedTexture(key, *t, tint)) {
                 const SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), baked->w, baked->h};
                 SDL_RenderCopy(renderer_, baked->tex, nullptr, &to);
+                ++totals_.drawCalls;
+                return;
+            }
+        }
+        if (faded && tint.a < 1 && software_) {
+            if (RotatedTex* twin = FadedTexture(key, *t)) {
+                Tint(twin->tex, tint);
+                SDL_RenderCopyF(renderer_, twin->tex, nullptr, &r);
                 ++totals_.drawCalls;
                 return;
             }

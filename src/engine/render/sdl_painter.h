@@ -203,6 +203,9 @@ private:
         std::uint32_t tint = 0;  // ARGB bytes of a baked-in tint
         bool operator==(const RotatedKey&) const = default;
     };
+    // The angle step of rasters that are not turned: tinted ones, and opaque
+    // art's twin for fading.
+    static constexpr std::int32_t kTinted = -1, kFadedTwin = -2;
     struct RotatedKeyHash {
         std::size_t operator()(const RotatedKey& k) const;
     };
@@ -314,6 +317,8 @@ private:
     RotatedTex* RotatedTexture(const RasterKey& key, SpriteTex& base, int w, int h, int angleStep,
                                float stepDeg, std::uint8_t flips);
     RotatedTex* TintedTexture(const RasterKey& key, SpriteTex& base, Color tint);
+    // Opaque art's twin for drawing it faded (software only).
+    RotatedTex* FadedTexture(const RasterKey& key, SpriteTex& base);
     // The cached raster of a label (its key left in textKey_); none if none.
     TextTex* CachedText(const std::string& utf8, int pixelSize, Color color);
     // The cached raster of a label, made if need be.
@@ -325,8 +330,8 @@ private:
     bool DrawGlyphs(const std::string& utf8, RectF dst, int px, Color color, TextAlign align);
     void DropAtlas(int px);
     // A texture of `s`'s pixels (counted as an upload), its pixels readable
-    // (software), without alpha when `opaque`; none with an error line.
-    SDL_Texture* Upload(SDL_Surface* s, bool readable, bool opaque = false);
+    // (software); none with an error line.
+    SDL_Texture* Upload(SDL_Surface* s, bool readable);
     // A see-through fill drawn from a tile of its colour (software); false
     // when it cannot be.
     bool FillTiles(RectF dst, Color c);
