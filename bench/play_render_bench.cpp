@@ -222,13 +222,13 @@ void ReportRenderer(const char* what, const PlayFigures& f, double rssTarget, do
     std::printf(
         "%s: peak RSS %.1f MB (target <= %.0f), the same play headless %.1f MB; in play after "
         "the first frame: %lld sprite rasters, %lld text rasters, %lld rotated rasters (%d "
-        "frames made one, %lld of them made again after they were let go); %lld texture uploads, %.1f MB, in %d frames (target 0 on the GPU "
-        "path), %d more as the level ended and its result came in; draw calls a frame median %d, "
-        "most %d; texture "
-        "memory at most %.1f MB\n",
+        "frames made one, %lld of them made again after they were let go); %lld texture "
+        "uploads, %.1f MB, in %d frames (target 0 on the GPU path), %d more as the level ended "
+        "and its result came in; draw calls a frame median %d, most %d; texture memory at most "
+        "%.1f MB\n",
         what, f.peakRssMb, rssTarget, headlessMb, f.spriteRasters, f.textRasters, f.rotated,
-        f.framesRotating, f.rotatedAgain, f.uploads, f.uploadMb, f.framesUploading, f.endUploads, f.medianDrawCalls,
-        f.maxDrawCalls, f.textureMb);
+        f.framesRotating, f.rotatedAgain, f.uploads, f.uploadMb, f.framesUploading, f.endUploads,
+        f.medianDrawCalls, f.maxDrawCalls, f.textureMb);
 }
 
 void Counters(benchmark::State& state, const PlayFigures& f, const PlayFigures& floor) {

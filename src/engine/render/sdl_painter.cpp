@@ -872,9 +872,8 @@ void SdlPainter::RemakeTextures() {
             jobs.push_back({std::move(data), k, t.scale});
         }
     }
-    // (A faded twin is made again at its next faded draw.)
     for (auto& [k, t] : rotated_)
-        if (t.tex && k.angleStep != kFadedTwin) turns.push_back({k, t.deg, t.lastUse, t.lastFrame});
+        if (t.tex) turns.push_back({k, t.deg, t.lastUse, t.lastFrame});
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         auto next = std::next(it);
         DropSprite(it);
@@ -934,13 +933,23 @@ SdlPainter::Derived SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTe
         d.w = pixels->w;
         d.h = pixels->h;
     }
-    d.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, d.w,
-                              d.h);
+    // Opaque art's twin for fading holds the same bytes in a texture without
+    // alpha: SDL fades that with a plain constant-alpha blend, several times
+    // faster than it fades art that has alpha of its own (which opaque art
+    // has only in name).
+    const bool twin = rk.angleStep == kFadedTwin;
+    d.tex = SDL_CreateTexture(renderer_, twin ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                              SDL_TEXTUREACCESS_STREAMING, d.w, d.h);
     void* out = nullptr;
     int pitch = 0;
     if (d.tex && SDL_LockTexture(d.tex, nullptr, &out, &pitch) == 0) {
         auto* bytes = static_cast<Uint8*>(out);
-        if (rk.angleStep >= 0) {
+        if (twin) {
+            for (int y = 0; y < d.h; ++y)
+                std::memcpy(bytes + static_cast<std::ptrdiff_t>(y) * pitch,
+                            static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch,
+                            static_cast<std::size_t>(d.w) * 4);
+        } else if (rk.angleStep >= 0) {
             TurnInto(pixels, rk.w, rk.h, deg, rk.flips & 1, rk.flips & 2, bytes, d.w, d.h, pitch,
                      turnScratch_);
         } else {
@@ -978,12 +987,7 @@ SdlPainter::RotatedTex* SdlPainter::RotatedTexture(const RasterKey& key, SpriteT
                                                    int h, int angleStep, float stepDeg,
                                                    std::uint8_t flips) {
     const RotatedKey rk{key, w, h, angleStep, flips, 0};
-    auto it = rotated_.find(rk);
-    if (it != rotated_.end()) {
-        it->second.lastUse = useClock_;
-        it->second.lastFrame = frame_;
-        return it->second.tex ? &it->second : nullptr;
-    }
+    if (RotatedTex* kept = KeptRotated(rk)) return kept->tex ? kept : nullptr;
     // Made only where it will be reused: an angle step drawn in the frame
     // before too. Art that keeps turning is turned by SDL as it is copied;
     // large art costs SDL about as much to turn once as it costs to make.
@@ -1026,12 +1030,7 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
     // Baked in once the same tint has held (a fade keeps changing it).
     const int heldFrames = tintWishes_[key].Seen(frame_, argb);
     const RotatedKey rk{key, base.w, base.h, kTinted, 0, argb};
-    auto it = rotated_.find(rk);
-    if (it != rotated_.end()) {
-        it->second.lastUse = useClock_;
-        it->second.lastFrame = frame_;
-        return it->second.tex ? &it->second : nullptr;
-    }
+    if (RotatedTex* kept = KeptRotated(rk)) return kept->tex ? kept : nullptr;
     if (heldFrames < kFramesBeforeTint) return nullptr;
     const Derived d = Derive(rk, 0, base);
     return d.tex ? KeepRotated(rk, d, 0) : nullptr;
@@ -1039,31 +1038,16 @@ SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTe
 
 SdlPainter::RotatedTex* SdlPainter::FadedTexture(const RasterKey& key, SpriteTex& base) {
     const RotatedKey rk{key, base.w, base.h, kFadedTwin, 0, 0};
-    if (auto it = rotated_.find(rk); it != rotated_.end()) {
-        it->second.lastUse = useClock_;
-        it->second.lastFrame = frame_;
-        return it->second.tex ? &it->second : nullptr;
-    }
-    // The same bytes in a texture without alpha: SDL fades that with a plain
-    // constant-alpha blend, several times faster than it fades art that has
-    // alpha of its own (which opaque art has only in name).
-    Derived d;
-    if (SDL_Surface* pixels = Pixels(base)) {
-        d.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  pixels->w, pixels->h);
-        if (d.tex && SDL_UpdateTexture(d.tex, nullptr, pixels->pixels, pixels->pitch) == 0) {
-            d.w = pixels->w;
-            d.h = pixels->h;
-            SDL_SetTextureBlendMode(d.tex, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(d.tex, SDL_ScaleModeNearest);  // as unturned art is
-            CountUpload(d.w, d.h);
-        } else if (d.tex) {
-            SDL_DestroyTexture(d.tex);
-            d.tex = nullptr;
-        }
-        Release(base, pixels);
-    }
-    return KeepRotated(rk, d, 0);
+    if (RotatedTex* kept = KeptRotated(rk)) return kept->tex ? kept : nullptr;
+    return KeepRotated(rk, Derive(rk, 0, base), 0);
+}
+
+SdlPainter::RotatedTex* SdlPainter::KeptRotated(const RotatedKey& rk) {
+    auto it = rotated_.find(rk);
+    if (it == rotated_.end()) return nullptr;
+    it->second.lastUse = useClock_;
+    it->second.lastFrame = frame_;
+    return &it->second;
 }
 
 void SdlPainter::FlushClear() {

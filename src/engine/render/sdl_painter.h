@@ -308,7 +308,7 @@ private:
     // failure) under `rk`.
     RotatedTex* KeepRotated(const RotatedKey& rk, const Derived& d, float deg);
     // The raster `rk` names made from `base` (software only): turned by
-    // `deg`, or tinted.
+    // `deg`, tinted, or opaque art's twin for fading.
     Derived Derive(const RotatedKey& rk, float deg, SpriteTex& base);
     // The pixels of a sprite raster's texture (software only), for making
     // another raster from it; `Release` gives them back.
@@ -319,6 +319,9 @@ private:
     RotatedTex* TintedTexture(const RasterKey& key, SpriteTex& base, Color tint);
     // Opaque art's twin for drawing it faded (software only).
     RotatedTex* FadedTexture(const RasterKey& key, SpriteTex& base);
+    // The rotated, tinted or twin raster kept under `rk`, marked as drawn
+    // now (its texture none where it could not be made); none if none.
+    RotatedTex* KeptRotated(const RotatedKey& rk);
     // The cached raster of a label (its key left in textKey_); none if none.
     TextTex* CachedText(const std::string& utf8, int pixelSize, Color color);
     // The cached raster of a label, made if need be.
