@@ -270,9 +270,9 @@ TEST_F(RenderSoftware, LargeArtInSpansAndBakedTintsMatchPlainCopies) {
     }
 }
 
-// A see-through fill over much of the view (drawn from a tile of its
-// colour) and opaque art faded (drawn from a texture without alpha) look as
-// plain SDL draws them.
+// A see-through fill over much of the view (blended into the view's own
+// pixels) and opaque art faded (drawn from a texture without alpha) look as
+// plain SDL draws them, clipped as SDL clips them.
 TEST_F(RenderSoftware, SeeThroughFillsAndFadedOpaqueArtMatchPlainSdl) {
     const Sprite hills = Sprite::Load("sw_hills"), sky = Sprite::Load("sw_sky");
     struct Case {
@@ -280,20 +280,30 @@ TEST_F(RenderSoftware, SeeThroughFillsAndFadedOpaqueArtMatchPlainSdl) {
         RectF fill;
         Color fillColour;
         float skyAlpha;  // 0: no sky
+        SDL_Rect clip;   // empty: none
     };
     const Case cases[] = {
-        {"a dimmed view", {0, 0, 320, 180}, {0.05f, 0.06f, 0.12f, 0.55f}, 0},
-        {"a part, off the pixel grid", {30.6f, 20.2f, 250.5f, 130.7f}, {0.9f, 0.2f, 0.3f, 0.3f}, 0},
-        {"a faded sky", {0, 0, 0, 0}, {}, 0.4f},
-        {"both", {0, 0, 320, 180}, {0.2f, 0.2f, 0.2f, 0.7f}, 0.8f},
+        {"a dimmed view", {0, 0, 320, 180}, {0.05f, 0.06f, 0.12f, 0.55f}, 0, {}},
+        {"a part, off the pixel grid", {30.6f, 20.2f, 250.5f, 130.7f}, {0.9f, 0.2f, 0.3f, 0.3f}, 0,
+         {}},
+        {"partly off the view", {-60.5f, 90.2f, 201, 150}, {0.1f, 0.8f, 0.3f, 0.45f}, 0, {}},
+        {"clipped to a scrolled list's box", {0, 0, 320, 180}, {1, 1, 1, 0.25f}, 0,
+         {41, 33, 173, 91}},
+        {"a faded sky", {0, 0, 0, 0}, {}, 0.4f, {}},
+        {"both", {0, 0, 320, 180}, {0.2f, 0.2f, 0.2f, 0.7f}, 0.8f, {}},
     };
     for (const Case& c : cases) {
+        const bool clipped = c.clip.w > 0;
         Frame([&](Painter& p) {
             p.Clear({0.9f, 0.2f, 0.6f, 1});
             p.DrawSprite(hills, {0, 0, 320, 180}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
             if (c.skyAlpha > 0)
                 p.DrawSprite(sky, {0, 0, 320, 180}, 0, {0.5f, 0.5f}, {1, 1, 1, c.skyAlpha});
+            if (clipped)
+                p.SetClip({static_cast<float>(c.clip.x), static_cast<float>(c.clip.y),
+                           static_cast<float>(c.clip.w), static_cast<float>(c.clip.h)});
             p.FillRect(c.fill, c.fillColour);
+            if (clipped) p.ClearClip();
         });
         PlainSdl plain;
         SDL_SetRenderDrawColor(plain.renderer, 230, 51, 153, 255);
@@ -310,7 +320,9 @@ TEST_F(RenderSoftware, SeeThroughFillsAndFadedOpaqueArtMatchPlainSdl) {
         SDL_SetRenderDrawColor(plain.renderer, b(c.fillColour.r), b(c.fillColour.g),
                                b(c.fillColour.b), b(c.fillColour.a));
         const SDL_FRect f{c.fill.x, c.fill.y, c.fill.w, c.fill.h};
+        if (clipped) SDL_RenderSetClipRect(plain.renderer, &c.clip);
         if (c.fill.w > 0) SDL_RenderFillRectF(plain.renderer, &f);
+        SDL_RenderSetClipRect(plain.renderer, nullptr);
         SDL_RenderPresent(plain.renderer);
         SDL_DestroyTexture(h);
         SDL_DestroyTexture(k);

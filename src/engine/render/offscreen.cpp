@@ -38,6 +38,7 @@ bool OffscreenRenderer::SetSize(int width, int height, std::string& error, SdlPa
     renderer_ = r;
     path_ = path;
     painter_ = std::make_unique<SdlPainter>(renderer_, width, height, path);
+    painter_->SetTargetSurface(surface_);
     return true;
 }
 

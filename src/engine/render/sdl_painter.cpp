@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/render/blend_fill.h"
 #include "engine/render/fonts.h"
 #include "engine/render/sprite_data.h"
 #include "engine/render/sprite_raster.h"
@@ -1232,13 +1233,38 @@ void SdlPainter::ClearClip() {
 void SdlPainter::FillRect(RectF dst, Color c) {
     if (dst.w <= 0 || dst.h <= 0 || c.a <= 0) return;
     FlushClear();
-    if (software_ && c.a < 1 && dst.w * dst.h >= kTileFillPixels && FillTiles(dst, c)) return;
+    if (software_ && c.a < 1 && dst.w * dst.h >= kTileFillPixels &&
+        (BlendIntoTarget(dst, c) || FillTiles(dst, c)))
+        return;
     SDL_SetRenderDrawBlendMode(renderer_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b),
                            ColorByte(c.a));
     const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     SDL_RenderFillRectF(renderer_, &r);
     ++totals_.drawCalls;
+}
+
+bool SdlPainter::BlendIntoTarget(RectF dst, Color c) {
+    if (!target_) return false;
+    // The whole pixels SDL fills for this rectangle, within the viewport and
+    // the clip, as SDL clips a fill.
+    SDL_Rect view, clip;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_Rect r{static_cast<int>(dst.x) + view.x, static_cast<int>(dst.y) + view.y,
+               std::max(1, static_cast<int>(dst.w)), std::max(1, static_cast<int>(dst.h))};
+    if (!SDL_IntersectRect(&r, &view, &r)) return true;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        clip.x += view.x;
+        clip.y += view.y;
+        if (!SDL_IntersectRect(&r, &clip, &r)) return true;
+    }
+    // What is queued lies under the fill.
+    SDL_RenderFlush(renderer_);
+    if (!BlendFill(target_, r, {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)}))
+        return false;
+    ++totals_.drawCalls;
+    return true;
 }
 
 bool SdlPainter::FillTiles(RectF dst, Color c) {

@@ -127,6 +127,11 @@ public:
     [[nodiscard]] long long RotatedRemakeCount() const { return rotatedRemakes_; }
     // Whether the software shortcuts above are in use (a software renderer).
     [[nodiscard]] bool Software() const { return software_; }
+    // The surface a software renderer draws on, when its owner holds it
+    // (not owned): large see-through fills (a panel's dimmed backdrop) are
+    // then blended into its pixels once the queued draws are done, about
+    // twice as fast as SDL's fastest blend of them.
+    void SetTargetSurface(SDL_Surface* target) { target_ = software_ ? target : nullptr; }
 
     // At most this many text rasters.
     static constexpr std::size_t kMaxTexts = 256;
@@ -335,8 +340,9 @@ private:
     // A texture of `s`'s pixels (counted as an upload), its pixels readable
     // (software); none with an error line.
     SDL_Texture* Upload(SDL_Surface* s, bool readable);
-    // A see-through fill drawn from a tile of its colour (software); false
-    // when it cannot be.
+    // A see-through fill blended into the target surface, or drawn from a
+    // tile of its colour (software); false when it cannot be so.
+    bool BlendIntoTarget(RectF dst, Color c);
     bool FillTiles(RectF dst, Color c);
     void DropSprite(std::unordered_map<RasterKey, SpriteTex, RasterKeyHash>::iterator it);
     void DropRotatedOf(const RasterKey& key);
@@ -352,6 +358,7 @@ private:
     SDL_Renderer* renderer_;
     int width_, height_;
     bool software_ = false;
+    SDL_Surface* target_ = nullptr;
     std::size_t spriteBudget_ = 0, rotatedBudget_ = 0, textBudget_ = 0;
     float artScale_ = 1;
     std::uint64_t useClock_ = 0;
