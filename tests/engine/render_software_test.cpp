@@ -239,6 +239,38 @@ TEST_F(RenderSoftware, GrowingArtAtAHeldAngleAndLargeArtAreTurnedOnce) {
     }
 }
 
+// When the turned rasters outgrow their budget, large ones let go of (a
+// blast's frames, seldom at the same angle again) go before a small one
+// drawn a while ago (a barrel's step, which comes round again).
+TEST_F(RenderSoftware, ASmallTurnedRasterOutlivesLargeOnesLetGo) {
+    const Sprite flag = Sprite::Load("sw_flag"), sky = Sprite::Load("sw_sky");
+    ASSERT_TRUE(flag && sky);
+    P().CountRotatedRemakes(true);
+    const auto barrel = [&](Painter& p) {
+        p.DrawSprite(flag, {10, 10, 64, 32}, 30, {0.5f, 0.5f}, {1, 1, 1, 1});
+    };
+    // Held for two frames: it gets its raster.
+    Frame(barrel);
+    Frame(barrel);
+    const long long made = P().RotatedRasterCount();
+    ASSERT_EQ(made, 1);
+    // A long while undrawn, then large art at a new angle each frame, more
+    // than the budget holds (each about a third of it).
+    for (int f = 0; f < 150; ++f) Frame([](Painter&) {});
+    for (int f = 0; f < 8; ++f)
+        Frame([&](Painter& p) {
+            p.DrawSprite(sky, {40, 20, 240, 135}, 10.0f + 7.0f * static_cast<float>(f),
+                         {0.5f, 0.5f}, {1, 1, 1, 1});
+        });
+    ASSERT_EQ(P().RotatedRasterCount(), made + 8) << "each large turn made a raster";
+    // Held again (a raster let go would now be made again).
+    Frame(barrel);
+    Frame(barrel);
+    EXPECT_EQ(P().RotatedRasterCount(), made + 8) << "the small one was still kept";
+    EXPECT_EQ(P().RotatedRemakeCount(), 0);
+    P().CountRotatedRemakes(false);
+}
+
 TEST_F(RenderSoftware, LargeArtInSpansAndBakedTintsMatchPlainCopies) {
     const Sprite hills = Sprite::Load("sw_hills");
     ASSERT_TRUE(hills);

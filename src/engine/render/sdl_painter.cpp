@@ -800,15 +800,17 @@ void SdlPainter::EvictSprites() {
 }
 
 void SdlPainter::EvictRotated() {
-    // The ones least worth keeping go first: long undrawn and large (an
-    // explosion's turned frames once it is over) before small ones drawn a
-    // while ago (a wheel's steps, which come round again).
+    // The ones least worth keeping go first: large and undrawn (an
+    // explosion's turned frames once it is over, seldom at the same angle
+    // again) long before small ones drawn a while ago (a wheel's or a
+    // barrel's steps, which come round again): by the frames since their
+    // last draw times the square of their bytes.
     std::vector<std::pair<double, RotatedKey>> byUse;
     for (auto& [k, t] : rotated_)
-        if (t.lastFrame != frame_ && t.lastUse != useClock_)
-            byUse.push_back(
-                {static_cast<double>(frame_ - t.lastFrame) * static_cast<double>(t.bytes + 1024),
-                 k});
+        if (t.lastFrame != frame_ && t.lastUse != useClock_) {
+            const double bytes = static_cast<double>(t.bytes + 1024);
+            byUse.push_back({static_cast<double>(frame_ - t.lastFrame) * bytes * bytes, k});
+        }
     std::sort(byUse.begin(), byUse.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [use, k] : byUse) {
