@@ -204,9 +204,15 @@ TEST_F(RenderPrepare, ASizeATweenPassesThroughMakesNoRasterUntilItHolds) {
     // A pop-in: a new size every frame, none of them held.
     for (int f = 0; f < 30; ++f) frame(70.0f + 1.5f * static_cast<float>(f));
     EXPECT_EQ(SpriteRaster::Count(), first) << "drawn from the raster near it";
-    // Held, a size gets a raster of its own.
+    // Held, a size gets a raster of its own, made beside the drawing and
+    // drawn from a few frames later.
     for (int f = 0; f < SdlPainter::kFramesBeforeRaster; ++f) frame(90);
+    const long long fromNear = P().Totals().uploads;
+    for (int f = 1; f < SdlPainter::kFramesToRasterise; ++f) frame(90);
+    EXPECT_EQ(P().Totals().uploads, fromNear) << "drawn from the raster near it meanwhile";
+    frame(90);
     EXPECT_EQ(SpriteRaster::Count(), first + 1);
+    EXPECT_EQ(P().Totals().uploads, fromNear + 1) << "then from its own";
     // Far from any raster (more than twice as small), a size gets one at once.
     frame(20);
     EXPECT_EQ(SpriteRaster::Count(), first + 2);
@@ -219,7 +225,7 @@ TEST_F(RenderPrepare, CachesStayWithinTheirBudgetsInBytes) {
     // than the budget holds.
     for (int i = 0; i < 30; ++i) {
         const float side = 500.0f + 12.0f * static_cast<float>(i);
-        for (int f = 0; f <= SdlPainter::kFramesBeforeRaster; ++f) {
+        for (int f = 0; f <= SdlPainter::kFramesBeforeRaster + SdlPainter::kFramesToRasterise; ++f) {
             P().BeginFrame();
             P().DrawSprite(art, {0, 0, side, side}, 0, {0.5f, 0.5f}, {1, 1, 1, 1});
             P().EndFrame();

@@ -335,6 +335,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height, Path path)
 }
 
 SdlPainter::~SdlPainter() {
+    DropPending();
     for (auto& [k, t] : sprites_) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : rotated_) SDL_DestroyTexture(t.tex);
     for (auto& t : textOrder_) SDL_DestroyTexture(t.tex);
@@ -405,6 +406,15 @@ void SdlPainter::EndFrame() {
     totalsAtFrameEnd_ = totals_;
     std::swap(turnedNow_, turnedLast_);
     turnedNow_.clear();
+    // A size made beside the drawing that was not drawn once it was due.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->second.due < frame_) {
+            SDL_FreeSurface(it->second.raster.get());
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Sizes not drawn lately are forgotten (a tween leaves one per frame it ran).
     if (frame_ % 128 == 0) {
         std::erase_if(sizeWishes_, [&](const auto& e) { return e.second.lastFrame + 1 < frame_; });
@@ -538,7 +548,11 @@ SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst
     // No raster of this size yet: another near it stands in until the size
     // has held, so that a tween passing through sizes makes none of them.
     if (c.exact) {
-        if (software_ && Held(c.key, kFramesBeforeRaster)) return make(c.key, c.scale);
+        if (software_ && (pending_.count(c.key) != 0 || Held(c.key, kFramesBeforeRaster)))
+            if (SpriteTex* t = HeldRaster(data, c.key, c.scale)) {
+                key = c.key;
+                return use(t);
+            }
         if (SpriteTex* t = cached(c.stepKey)) {
             key = c.stepKey;
             return use(t);
@@ -553,6 +567,36 @@ SdlPainter::SpriteTex* SdlPainter::SpriteTexture(const Sprite& sprite, RectF dst
     }
     // A first draw between steps makes the step raster, which nearby sizes share.
     return c.exact ? make(c.stepKey, c.stepScale) : make(c.key, c.scale);
+}
+
+SdlPainter::SpriteTex* SdlPainter::HeldRaster(const std::shared_ptr<const Sprite::Data>& data,
+                                              const RasterKey& key, float scale) {
+    auto it = pending_.find(key);
+    if (it == pending_.end()) {
+        Pending job;
+        job.data = data;
+        job.scale = scale;
+        job.due = frame_ + kFramesToRasterise;
+        try {
+            job.raster = std::async(std::launch::async, [data, scale] {
+                return SpriteRaster::Rasterise(*data, scale);
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: made here and now, as before.
+            return TextureFromRaster(data, key, scale, SpriteRaster::Rasterise(*data, scale));
+        }
+        pending_.emplace(key, std::move(job));
+        return nullptr;
+    }
+    if (frame_ < it->second.due) return nullptr;
+    Pending job = std::move(it->second);
+    pending_.erase(it);
+    return TextureFromRaster(job.data, key, job.scale, job.raster.get());
+}
+
+void SdlPainter::DropPending() {
+    for (auto& [key, job] : pending_) SDL_FreeSurface(job.raster.get());
+    pending_.clear();
 }
 
 void SdlPainter::MakeAll(std::vector<Job>& jobs) {
@@ -830,6 +874,7 @@ void SdlPainter::EvictTexts() {
 
 void SdlPainter::DropUndrawn() {
     std::vector<Uint32>().swap(turnScratch_);
+    DropPending();
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         auto next = std::next(it);
         if (it->second.lastFrame != frame_) DropSprite(it);

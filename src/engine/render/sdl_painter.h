@@ -33,6 +33,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <string>
@@ -164,6 +165,10 @@ public:
     // steps, else of its step) once the size has held this many frames: a
     // tween passes through sizes for a frame or a few.
     static constexpr int kFramesBeforeRaster = 8;
+    // In software, that raster is made from its art beside the drawing (a
+    // panel's art takes several milliseconds) and drawn from this many
+    // frames later; the raster near it stands in until then.
+    static constexpr int kFramesToRasterise = 4;
     // A tint is baked in once it has held this many frames (a fade keeps changing it).
     static constexpr int kFramesBeforeTint = 2;
 
@@ -296,6 +301,20 @@ private:
     bool Held(const RasterKey& key, int frames);
     // Makes the rasters of `jobs` side by side, then their textures in order.
     void MakeAll(std::vector<Job>& jobs);
+    // A raster being made beside the drawing, due at a frame.
+    struct Pending {
+        std::future<SDL_Surface*> raster;
+        std::shared_ptr<const Sprite::Data> data;
+        float scale = 1;
+        std::uint64_t due = 0;
+    };
+    // The raster of a size that has held, made beside the drawing: started
+    // now, or taken once due (waited for if need be, so that what is drawn
+    // does not hang on the machine's speed); none until then.
+    SpriteTex* HeldRaster(const std::shared_ptr<const Sprite::Data>& data, const RasterKey& key,
+                          float scale);
+    // Waits for the rasters being made and lets them go.
+    void DropPending();
     // Keeps `raster` (taken over, freed here) as the texture of `key`.
     SpriteTex* TextureFromRaster(const std::shared_ptr<const Sprite::Data>& data,
                                  const RasterKey& key, float scale, SDL_Surface* raster);
@@ -372,6 +391,7 @@ private:
     std::unordered_map<std::uint32_t, std::vector<RasterKey>> rastersOf_;  // by sprite id
     std::size_t spriteBytes_ = 0;
     std::unordered_map<RasterKey, Wish, RasterKeyHash> sizeWishes_;
+    std::unordered_map<RasterKey, Pending, RasterKeyHash> pending_;
     std::unordered_map<RasterKey, Wish, RasterKeyHash> tintWishes_;
     std::unordered_map<RotatedKey, RotatedTex, RotatedKeyHash> rotated_;
     // The premultiplied copy of the raster being turned (kept for the next).
