@@ -255,18 +255,20 @@ TEST_F(RenderSoftware, ASmallTurnedRasterOutlivesLargeOnesLetGo) {
     const long long made = P().RotatedRasterCount();
     ASSERT_EQ(made, 1);
     // A long while undrawn, then large art at a new angle each frame, more
-    // than the budget holds (each about a third of it).
+    // than the budget holds (each turned raster is larger than the art).
+    constexpr int kTurns = 12;
+    ASSERT_GT(std::size_t{kTurns} * 240 * 135 * 4, P().RotatedBudget());
     for (int f = 0; f < 150; ++f) Frame([](Painter&) {});
-    for (int f = 0; f < 8; ++f)
+    for (int f = 0; f < kTurns; ++f)
         Frame([&](Painter& p) {
             p.DrawSprite(sky, {40, 20, 240, 135}, 10.0f + 7.0f * static_cast<float>(f),
                          {0.5f, 0.5f}, {1, 1, 1, 1});
         });
-    ASSERT_EQ(P().RotatedRasterCount(), made + 8) << "each large turn made a raster";
+    ASSERT_EQ(P().RotatedRasterCount(), made + kTurns) << "each large turn made a raster";
     // Held again (a raster let go would now be made again).
     Frame(barrel);
     Frame(barrel);
-    EXPECT_EQ(P().RotatedRasterCount(), made + 8) << "the small one was still kept";
+    EXPECT_EQ(P().RotatedRasterCount(), made + kTurns) << "the small one was still kept";
     EXPECT_EQ(P().RotatedRemakeCount(), 0);
     P().CountRotatedRemakes(false);
 }

@@ -139,12 +139,12 @@ public:
     // The budgets, in views' worth of ARGB pixels: sprite rasters, rotated
     // and tinted rasters (software only), text rasters. At 1920x1080 they
     // come to 54 MB on a hardware renderer (a phone's texture budget is
-    // 64 MB) and 94 MB in software, where a late level's art held at its
-    // angles (stars at rest, a turret held still) needs about three views
-    // for most angle steps' rasters to be made once. What is made again
-    // after it was let go is small art (a barrel, debris), cheap to turn:
-    // five views made nearly all of it once, but the twenty levels then held
-    // 74 MB at 1280x720 and kept growing in a scenery already seen.
+    // 64 MB) and 112 MB in software, where a late level's art held at its
+    // angles (the tank's barrel, turret and wheels at every step it aims
+    // and tilts through, stars at rest) needs about five views for nearly
+    // every angle step's raster to be made once (Scene_20: 60 of 2339 made
+    // again, all small art; with three views 290). The twenty levels then
+    // hold 73 MB at 1280x720 and 129 MB at 1920x1080.
     static constexpr float kSpriteViews = 6;
     // In software, where art held at a size also gets a raster of that size
     // (and an animation's largest size one at load), a late level's own
@@ -153,7 +153,7 @@ public:
     // quarter of the prepared art (the boss, the big blast, the ad frame)
     // and it is rasterised again in the middle of play.
     static constexpr float kSoftwareSpriteViews = 8;
-    static constexpr float kRotatedViews = 3;
+    static constexpr float kRotatedViews = 5;
     static constexpr float kTextViews = 0.5f;
     // Whatever the view, the budgets are at least these (a small view's
     // interface art and labels are not drawn smaller than their own size).
