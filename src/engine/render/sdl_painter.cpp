@@ -47,6 +47,13 @@ constexpr float kScaledTurnSlack = 0.02f;
 constexpr float kNearLarger = 2.0f;
 constexpr float kNearSmaller = 1.19f;
 
+// The whole pixels SDL's software renderer fills for a rectangle: its
+// corner and size cut to whole pixels, at least one each way.
+SDL_Rect FilledPixels(RectF dst) {
+    return {static_cast<int>(dst.x), static_cast<int>(dst.y),
+            std::max(1, static_cast<int>(dst.w)), std::max(1, static_cast<int>(dst.h))};
+}
+
 std::size_t ViewBytes(int w, int h, float views) {
     return static_cast<std::size_t>(views * static_cast<float>(w) * static_cast<float>(h) * 4);
 }
@@ -1293,12 +1300,13 @@ void SdlPainter::FillRect(RectF dst, Color c) {
 
 bool SdlPainter::BlendIntoTarget(RectF dst, Color c) {
     if (!target_) return false;
-    // The whole pixels SDL fills for this rectangle, within the viewport and
-    // the clip, as SDL clips a fill.
+    // The pixels SDL fills for this rectangle, within the viewport and the
+    // clip, as SDL clips a fill.
     SDL_Rect view, clip;
     SDL_RenderGetViewport(renderer_, &view);
-    SDL_Rect r{static_cast<int>(dst.x) + view.x, static_cast<int>(dst.y) + view.y,
-               std::max(1, static_cast<int>(dst.w)), std::max(1, static_cast<int>(dst.h))};
+    SDL_Rect r = FilledPixels(dst);
+    r.x += view.x;
+    r.y += view.y;
     if (!SDL_IntersectRect(&r, &view, &r)) return true;
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_RenderGetClipRect(renderer_, &clip);
@@ -1340,9 +1348,8 @@ bool SdlPainter::FillTiles(RectF dst, Color c) {
         fillRgb_ = rgb;
     }
     SDL_SetTextureAlphaMod(fillTile_, ColorByte(c.a));
-    // The whole pixels SDL fills for this rectangle.
-    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
-    const int w = std::max(1, static_cast<int>(dst.w)), h = std::max(1, static_cast<int>(dst.h));
+    const SDL_Rect whole = FilledPixels(dst);
+    const int x0 = whole.x, y0 = whole.y, w = whole.w, h = whole.h;
     for (int y = 0; y < h; y += kFillTile)
         for (int x = 0; x < w; x += kFillTile) {
             const SDL_Rect src{0, 0, std::min(kFillTile, w - x), std::min(kFillTile, h - y)};
