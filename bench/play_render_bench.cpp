@@ -11,7 +11,8 @@
 //   64 MB);
 // - the twenty levels one after another in one process: the peak resident
 //   memory after each (at most 80 MB at 1280x720 and 150 MB at 1920x1080,
-//   flat after each scenery's first level).
+//   flat after each scenery's first level), beside the textures held and
+//   what the allocator holds free in its heaps.
 // The floor of the memory figures is the same play headless in the same run:
 // what the game holds without drawing anything.
 #include <benchmark/benchmark.h>
@@ -67,6 +68,7 @@ struct PlayFigures {
     int endUploads = 0;  // from the frame the level ended in (its result coming in)
     int medianDrawCalls = 0, maxDrawCalls = 0;
     double textureMb = 0;  // the most held
+    double heapFreeMb = 0;  // the most the allocator held free in its heaps
     char outcome[16] = {};
 };
 
@@ -133,6 +135,7 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
         }
         draws.push_back(last.drawCalls);
         f.textureMb = std::max(f.textureMb, static_cast<double>(p->TextureBytes()) / kMb);
+        f.heapFreeMb = std::max(f.heapFreeMb, benchsupport::HeapFreeMb());
     }
     if (ms.empty()) return f;
     f.frames = static_cast<int>(ms.size());
@@ -309,6 +312,7 @@ struct TwentyFigures {
     double loadMs[kLevels] = {};
     int frames[kLevels] = {};
     double textureMb[kLevels] = {};
+    double heapFreeMb[kLevels] = {};
 };
 
 // With `frames` from a headless run of the same levels (the same play: the
@@ -340,6 +344,7 @@ TwentyFigures PlayTwenty(int w, int h, const int* frames) {
         t.loadMs[level - 1] = f.loadMs;
         t.frames[level - 1] = f.frames;
         t.textureMb[level - 1] = f.textureMb;
+        t.heapFreeMb[level - 1] = f.heapFreeMb;
     }
     t.ok = true;
     return t;
@@ -358,24 +363,30 @@ void TwentyLevels(benchmark::State& state, int w, int h, double target) {
     std::printf("twenty levels rendered %dx%d: peak RSS after each level, MB (headless floor):\n",
                 w, h);
     // Flat after each scenery's first level: a later level of a scenery
-    // seen before holds no more than the level before it.
-    double growth = 0;
+    // seen before holds no more than the level before it. Beside the
+    // textures held, what the allocator holds free in its heaps: growth
+    // with the textures flat is freed rasters' holes the next ones did not
+    // fit, not the caches.
+    double growth = 0, heapFree = 0;
     for (int i = 0; i < kLevels; ++i) {
         std::printf(
             "  Scene_%-2d %6.1f (%5.1f)  load %5.1f ms, first frame %5.1f ms, %d frames, textures "
-            "%.1f MB%s\n",
+            "%.1f MB, free in the heaps %.1f MB%s\n",
             i + 1, shown.peakMb[i], floor.peakMb[i], shown.loadMs[i], shown.firstMs[i],
-            shown.frames[i], shown.textureMb[i],
+            shown.frames[i], shown.textureMb[i], shown.heapFreeMb[i],
             shown.frames[i] == floor.frames[i] ? "" : " (differs)");
         if (i > 0 && i % 4 != 0) growth = std::max(growth, shown.peakMb[i] - shown.peakMb[i - 1]);
+        heapFree = std::max(heapFree, shown.heapFreeMb[i]);
     }
     std::printf(
         "twenty levels rendered %dx%d: peak RSS %.1f MB (target <= %.0f), headless %.1f MB; "
-        "largest growth at a level of a scenery already seen %.1f MB (target: flat)\n",
-        w, h, shown.peakMb[kLevels - 1], target, floor.peakMb[kLevels - 1], growth);
+        "largest growth at a level of a scenery already seen %.1f MB (target: flat); at most "
+        "%.1f MB free in the allocator's heaps\n",
+        w, h, shown.peakMb[kLevels - 1], target, floor.peakMb[kLevels - 1], growth, heapFree);
     state.counters["peak_rss_mb"] = shown.peakMb[kLevels - 1];
     state.counters["headless_rss_mb"] = floor.peakMb[kLevels - 1];
     state.counters["growth_in_scenery_mb"] = growth;
+    state.counters["heap_free_mb"] = heapFree;
 }
 void BM_TwentyLevelsRendered1280x720(benchmark::State& state) {
     TwentyLevels(state, 1280, 720, 80);

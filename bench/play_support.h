@@ -5,6 +5,9 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +41,15 @@ inline double RssMb() {
 }
 inline double PeakRssMb() {
     return static_cast<double>(StatusKb("VmHWM")) / 1024.0;
+}
+// Bytes the allocator holds free in its heaps (glibc; 0 elsewhere): freed
+// blocks it keeps for the next ones, resident though nothing uses them.
+inline double HeapFreeMb() {
+#ifdef __GLIBC__
+    return static_cast<double>(mallinfo2().fordblks) / (1 << 20);
+#else
+    return 0;
+#endif
 }
 // Starts the peak (VmHWM) again from the present resident size.
 inline void ResetPeakRss() {
