@@ -329,7 +329,10 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height, Path path)
     // its own to that block's, and keeps the next ones in its heaps, where
     // they stay resident after they are freed: a fixed threshold maps them
     // and gives them back as they go (smaller blocks, drawn every frame,
-    // stay in the heaps).
+    // stay in the heaps). A lower threshold also closes the holes turned
+    // rasters leave in the heaps, but every raster made then faults in
+    // fresh pages: the frame a level ends in, turning the boss's blast,
+    // went past 16.67 ms at 8 kB.
     static const bool kMapped = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)kMapped;
 #endif
