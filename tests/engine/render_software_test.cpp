@@ -273,6 +273,43 @@ TEST_F(RenderSoftware, ASmallTurnedRasterOutlivesLargeOnesLetGo) {
     P().CountRotatedRemakes(false);
 }
 
+// Turned rasters of every size made and let go for many frames: their
+// pixels stay within the budget's bytes (gaps between them included), and
+// a raster made where others were let go draws as plain SDL draws it.
+TEST_F(RenderSoftware, TurnedRastersChurnWithinTheirBudgetAndDrawRight) {
+    const Sprite flag = Sprite::Load("sw_flag"), sky = Sprite::Load("sw_sky");
+    ASSERT_TRUE(flag && sky);
+    const long long before = P().RotatedRasterCount();
+    std::size_t madeBytes = 0;
+    for (int i = 0; i < 120; ++i) {
+        // Each held for two frames, so that each gets its raster.
+        const float w = 60.0f + static_cast<float>((i * 37) % 180);
+        const RectF dst{160 - w / 2, 90 - w * 0.28f, w, w * 0.5625f};
+        const float angle = 3.0f + 11.0f * static_cast<float>(i);
+        for (int f = 0; f < 2; ++f)
+            Frame([&](Painter& p) {
+                p.DrawSprite(sky, dst, angle, {0.5f, 0.5f}, {1, 1, 1, 1});
+                p.DrawSprite(flag, {20, 20, 64, 32}, -angle, {0.5f, 0.5f}, {1, 1, 1, 1});
+            });
+        madeBytes += static_cast<std::size_t>(w * w * 0.5625f * 4);
+    }
+    ASSERT_GE(P().RotatedRasterCount() - before, 200) << "each turn made its rasters";
+    ASSERT_GT(madeBytes, 4 * P().RotatedBudget());
+    EXPECT_GT(P().TurnedPixelsReached(), 0u);
+    EXPECT_LE(P().TurnedPixelsReached(), P().RotatedBudget());
+
+    const RectF dst{40, 20, 240, 135};
+    for (int f = 0; f < 2; ++f)
+        Frame([&](Painter& p) {
+            p.Clear({0.1f, 0.1f, 0.1f, 1});
+            p.DrawSprite(sky, dst, 27, {0.5f, 0.5f}, {1, 1, 1, 1});
+        });
+    PlainSdl plain;
+    plain.Turned(sky, dst, 27);
+    EXPECT_LT(Mismatch(offscreen.Surface(), plain.surface), 0.01);
+    EXPECT_LT(Mismatch(plain.surface, offscreen.Surface()), 0.01);
+}
+
 TEST_F(RenderSoftware, LargeArtInSpansAndBakedTintsMatchPlainCopies) {
     const Sprite hills = Sprite::Load("sw_hills");
     ASSERT_TRUE(hills);

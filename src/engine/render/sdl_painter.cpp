@@ -329,10 +329,12 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height, Path path)
     // its own to that block's, and keeps the next ones in its heaps, where
     // they stay resident after they are freed: a fixed threshold maps them
     // and gives them back as they go (smaller blocks, drawn every frame,
-    // stay in the heaps). A lower threshold also closes the holes turned
-    // rasters leave in the heaps, but every raster made then faults in
-    // fresh pages: the frame a level ends in, turning the boss's blast,
-    // went past 16.67 ms at 8 kB.
+    // stay in the heaps). Turned and tinted rasters, made and let go all
+    // through play, keep their pixels apart in turnArena_: in the heaps the
+    // ones from 64 kB up left holes the next did not fit. (A lower threshold
+    // closes those holes too, but every raster made then faults in fresh
+    // pages: the frame a level ends in, turning the boss's blast, went past
+    // 16.67 ms at 8 kB.)
     static const bool kMapped = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)kMapped;
 #endif
@@ -363,6 +365,18 @@ void SdlPainter::SetSize(int width, int height) {
         std::max(kMinSpriteBudget,
                  ViewBytes(width, height, software_ ? kSoftwareSpriteViews : kSpriteViews));
     rotatedBudget_ = software_ ? ViewBytes(width, height, kRotatedViews) : 0;
+    // Their memory is as much as the budget: a raster that finds no room
+    // there lets go of the run of rasters least worth keeping where it
+    // fits, so the pages held stay within the budget, gaps included.
+    const std::size_t arenaBytes = rotatedBudget_;
+    if (software_ &&
+        (!turnArena_ || (turnArena_->Valid() && turnArena_->Capacity() < arenaBytes))) {
+        for (auto& [k, t] : rotated_) SDL_DestroyTexture(t.tex);
+        rotated_.clear();
+        rotatedBytes_ = 0;
+        turnArena_.reset();
+        turnArena_ = std::make_unique<PixelArena>(arenaBytes);
+    }
     textBudget_ = std::max(kMinTextBudget, ViewBytes(width, height, kTextViews));
     if (spriteBytes_ > spriteBudget_) EvictSprites();
     if (rotatedBytes_ > rotatedBudget_) EvictRotated();
@@ -853,27 +867,99 @@ void SdlPainter::EvictSprites() {
     }
 }
 
-void SdlPainter::EvictRotated() {
-    // The ones least worth keeping go first: large and undrawn (an
-    // explosion's turned frames once it is over, seldom at the same angle
-    // again) long before small ones drawn a while ago (a wheel's or a
-    // barrel's steps, which come round again): by the frames since their
-    // last draw times the square of their bytes.
+double SdlPainter::Worthless(const RotatedTex& t) const {
+    // Large and undrawn (an explosion's turned frames once it is over,
+    // seldom at the same angle again) long before small ones drawn a while
+    // ago (a wheel's or a barrel's steps, which come round again): the
+    // frames since its last draw times the square of its bytes.
+    const double bytes = static_cast<double>(t.bytes + 1024);
+    return static_cast<double>(frame_ - t.lastFrame) * bytes * bytes;
+}
+
+std::vector<SdlPainter::RotatedKey> SdlPainter::RotatedByWorth() const {
     std::vector<std::pair<double, RotatedKey>> byUse;
     for (auto& [k, t] : rotated_)
-        if (t.lastFrame != frame_ && t.lastUse != useClock_) {
-            const double bytes = static_cast<double>(t.bytes + 1024);
-            byUse.push_back({static_cast<double>(frame_ - t.lastFrame) * bytes * bytes, k});
-        }
+        if (t.lastFrame != frame_ && t.lastUse != useClock_) byUse.push_back({Worthless(t), k});
     std::sort(byUse.begin(), byUse.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [use, k] : byUse) {
+    std::vector<RotatedKey> keys;
+    keys.reserve(byUse.size());
+    for (auto& [use, k] : byUse) keys.push_back(k);
+    return keys;
+}
+
+void SdlPainter::DropRotated(const RotatedKey& key) {
+    auto it = rotated_.find(key);
+    rotatedBytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.tex);
+    rotated_.erase(it);
+}
+
+void SdlPainter::EvictRotated() {
+    for (const RotatedKey& k : RotatedByWorth()) {
         if (rotatedBytes_ <= rotatedBudget_ * 3 / 4) break;
-        auto it = rotated_.find(k);
-        rotatedBytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.tex);
-        rotated_.erase(it);
+        DropRotated(k);
     }
+}
+
+void SdlPainter::MakeTurnedRoom(std::size_t bytes) {
+    // SDL asks for a little more than the pixels (to align them).
+    bytes += 256;
+    if (!turnArena_ || !turnArena_->Valid() || bytes > turnArena_->Capacity() ||
+        turnArena_->Fits(bytes))
+        return;
+    // The arena as runs in address order: the gaps (nothing lost), and the
+    // blocks with what letting their raster go loses (nothing the frame has
+    // drawn goes). The window of whole runs at least `bytes` long that
+    // loses least is let go.
+    struct Run {
+        std::size_t size;
+        double loss;  // < 0: cannot go
+        const RotatedKey* key;
+    };
+    std::vector<Run> runs;
+    std::size_t end = 0;
+    for (const PixelArena::Block& b : turnArena_->Blocks()) {
+        if (b.at > end) runs.push_back({b.at - end, 0, nullptr});
+        const auto* owner = static_cast<const std::pair<const RotatedKey, RotatedTex>*>(b.owner);
+        const bool keep =
+            !owner || owner->second.lastFrame == frame_ || owner->second.lastUse == useClock_;
+        runs.push_back({b.size, keep ? -1.0 : 1.0 / Worthless(owner->second),
+                        keep ? nullptr : &owner->first});
+        end = b.at + b.size;
+    }
+    if (end < turnArena_->Capacity()) runs.push_back({turnArena_->Capacity() - end, 0, nullptr});
+    std::size_t bestFirst = 0, bestLast = 0;
+    double bestLoss = -1;
+    std::size_t first = 0, span = 0;
+    double loss = 0;
+    for (std::size_t last = 0; last < runs.size(); ++last) {
+        if (runs[last].loss < 0) {
+            first = last + 1;
+            span = 0;
+            loss = 0;
+            continue;
+        }
+        span += runs[last].size;
+        loss += runs[last].loss;
+        // The shortest window ending here that is still long enough.
+        while (first < last && span - runs[first].size >= bytes) {
+            span -= runs[first].size;
+            loss -= runs[first].loss;
+            ++first;
+        }
+        if (span >= bytes && (bestLoss < 0 || loss < bestLoss)) {
+            bestLoss = loss;
+            bestFirst = first;
+            bestLast = last;
+        }
+    }
+    // Drawn art fills every window: SDL's heap takes the raster.
+    if (bestLoss < 0) return;
+    std::vector<RotatedKey> going;
+    for (std::size_t i = bestFirst; i <= bestLast; ++i)
+        if (runs[i].key) going.push_back(*runs[i].key);
+    for (const RotatedKey& k : going) DropRotated(k);
 }
 
 void SdlPainter::EvictTexts() {
@@ -996,8 +1082,14 @@ SdlPainter::Derived SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTe
     // faster than it fades art that has alpha of its own (which opaque art
     // has only in name).
     const bool twin = rk.angleStep == kFadedTwin;
-    d.tex = SDL_CreateTexture(renderer_, twin ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+    {
+        const std::size_t bytes = static_cast<std::size_t>(d.w) * d.h * 4;
+        MakeTurnedRoom(bytes);
+        const PixelArena::Placing place(turnArena_.get(), bytes);
+        d.tex =
+            SDL_CreateTexture(renderer_, twin ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
                               SDL_TEXTUREACCESS_STREAMING, d.w, d.h);
+    }
     void* out = nullptr;
     int pitch = 0;
     if (d.tex && SDL_LockTexture(d.tex, nullptr, &out, &pitch) == 0) {
@@ -1029,6 +1121,7 @@ SdlPainter::Derived SdlPainter::Derive(const RotatedKey& rk, float deg, SpriteTe
             }
         }
         SDL_UnlockTexture(d.tex);
+        d.pixels = out;
         SDL_SetTextureBlendMode(d.tex, SDL_BLENDMODE_BLEND);
         // Copied 1:1, or scaled while its art's size is in flux.
         SDL_SetTextureScaleMode(d.tex, SDL_ScaleModeNearest);
@@ -1073,7 +1166,8 @@ SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, const Deri
         t.bytes = static_cast<std::size_t>(d.w) * d.h * 4;
     }
     rotatedBytes_ += t.bytes;
-    rotated_[rk] = t;
+    auto& kept = *rotated_.insert_or_assign(rk, t).first;
+    if (turnArena_ && d.tex) turnArena_->SetOwner(d.pixels, &kept);
     if (rotatedBytes_ > rotatedBudget_) EvictRotated();
     RotatedTex& made = rotated_[rk];
     return made.tex ? &made : nullptr;

@@ -14,7 +14,12 @@
 //   rasters of art the new scene cannot draw go then;
 // - art drawn at a size it has no raster for, while another raster of it
 //   lies near that size, is drawn from that one until the size has held a
-//   few frames (a scale tween passes through sizes it would make rasters of).
+//   few frames (a scale tween passes through sizes it would make rasters of);
+// - in software, rotated and tinted rasters keep their pixels in memory of
+//   the painter's own, as large as their budget (a PixelArena): a raster
+//   that finds no room there lets go of the run of rasters least worth
+//   keeping where it fits, so the memory they hold never outgrows the
+//   budget, however they come and go.
 //
 // On a software renderer it saves the work SDL would repeat every frame:
 // - art held at one angle is drawn from a raster turned once per angle step
@@ -42,6 +47,7 @@
 #include <vector>
 
 #include "engine/render/painter.h"
+#include "engine/render/pixel_arena.h"
 
 class SdlPainter final : public Painter {
 public:
@@ -106,6 +112,11 @@ public:
     [[nodiscard]] std::size_t TextureCount() const {
         return sprites_.size() + rotated_.size() + textOrder_.size();
     }
+    // How far the pixels of rotated and tinted rasters have reached in the
+    // painter's own memory for them (software): the most it holds in pages.
+    [[nodiscard]] std::size_t TurnedPixelsReached() const {
+        return turnArena_ ? turnArena_->Reached() : 0;
+    }
     // The byte budgets of the caches at the current view size.
     [[nodiscard]] std::size_t SpriteBudget() const { return spriteBudget_; }
     [[nodiscard]] std::size_t RotatedBudget() const { return rotatedBudget_; }
@@ -142,9 +153,9 @@ public:
     // 64 MB) and 112 MB in software, where a late level's art held at its
     // angles (the tank's barrel, turret and wheels at every step it aims
     // and tilts through, stars at rest) needs about five views for nearly
-    // every angle step's raster to be made once (Scene_20: 60 of 2339 made
-    // again, all small art; with three views 290). The twenty levels then
-    // hold 73 MB at 1280x720 and 129 MB at 1920x1080.
+    // every angle step's raster to be made once (Scene_20: 33 of 2312 made
+    // again, all small art; with three views some 290). The twenty levels
+    // then hold 67 MB at 1280x720 and 124 MB at 1920x1080.
     static constexpr float kSpriteViews = 6;
     // In software, where art held at a size also gets a raster of that size
     // (and an animation's largest size one at load), a late level's own
@@ -327,6 +338,7 @@ private:
     struct Derived {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
+        const void* pixels = nullptr;
     };
     // Keeps the rotated or tinted raster `d` (taken over; none remembers a
     // failure) under `rk`.
@@ -368,6 +380,16 @@ private:
     void DropText(std::list<TextTex>::iterator it);
     void EvictSprites();
     void EvictRotated();
+    // How little a rotated or tinted raster the frame has not drawn is
+    // worth keeping: large ones undrawn for long the least.
+    [[nodiscard]] double Worthless(const RotatedTex& t) const;
+    // The rotated and tinted rasters the frame has not drawn, least worth
+    // keeping first.
+    [[nodiscard]] std::vector<RotatedKey> RotatedByWorth() const;
+    void DropRotated(const RotatedKey& key);
+    // Lets go of the rasters in the run of turnArena_ where one of `bytes`
+    // fits at the least loss, if it does not fit already.
+    void MakeTurnedRoom(std::size_t bytes);
     void EvictTexts();
     void FlushClear();
     void SetScaleMode(SpriteTex& t, SDL_ScaleMode mode);
@@ -400,6 +422,9 @@ private:
     // one asked for again is made, as it will be reused.
     std::unordered_set<RotatedKey, RotatedKeyHash> turnedNow_, turnedLast_;
     std::size_t rotatedBytes_ = 0;
+    // The pixels of rotated and tinted rasters (software), apart from the
+    // heaps; it outlives their textures.
+    std::unique_ptr<PixelArena> turnArena_;
     long long rotatedRasters_ = 0;
     bool countRemakes_ = false;
     std::unordered_set<RotatedKey, RotatedKeyHash> rotatedMade_;
