@@ -59,7 +59,7 @@ struct PlayFigures {
     // During play: after the first frame, up to the frame the level ended in.
     long long spriteRasters = 0;  // made or read from disk
     long long textRasters = 0;
-    long long rotated = 0;  // rotated rasters made
+    long long rotated = 0;       // rotated rasters made
     long long rotatedAgain = 0;  // of them, made again after they were let go
     int framesRotating = 0;
     long long uploads = 0;
@@ -67,8 +67,9 @@ struct PlayFigures {
     double uploadMb = 0;
     int endUploads = 0;  // from the frame the level ended in (its result coming in)
     int medianDrawCalls = 0, maxDrawCalls = 0;
-    double textureMb = 0;  // the most held
+    double textureMb = 0;   // the most held
     double heapFreeMb = 0;  // the most the allocator held free in its heaps
+    double arenaMb = 0;     // how far the painter's own pixel memory has reached
     char outcome[16] = {};
 };
 
@@ -136,6 +137,7 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
         draws.push_back(last.drawCalls);
         f.textureMb = std::max(f.textureMb, static_cast<double>(p->TextureBytes()) / kMb);
         f.heapFreeMb = std::max(f.heapFreeMb, benchsupport::HeapFreeMb());
+        f.arenaMb = static_cast<double>(p->TurnedPixelsReached()) / kMb;
     }
     if (ms.empty()) return f;
     f.frames = static_cast<int>(ms.size());
@@ -313,6 +315,7 @@ struct TwentyFigures {
     int frames[kLevels] = {};
     double textureMb[kLevels] = {};
     double heapFreeMb[kLevels] = {};
+    double arenaMb[kLevels] = {};
 };
 
 // With `frames` from a headless run of the same levels (the same play: the
@@ -345,6 +348,7 @@ TwentyFigures PlayTwenty(int w, int h, const int* frames) {
         t.frames[level - 1] = f.frames;
         t.textureMb[level - 1] = f.textureMb;
         t.heapFreeMb[level - 1] = f.heapFreeMb;
+        t.arenaMb[level - 1] = f.arenaMb;
     }
     t.ok = true;
     return t;
@@ -371,9 +375,9 @@ void TwentyLevels(benchmark::State& state, int w, int h, double target) {
     for (int i = 0; i < kLevels; ++i) {
         std::printf(
             "  Scene_%-2d %6.1f (%5.1f)  load %5.1f ms, first frame %5.1f ms, %d frames, textures "
-            "%.1f MB, free in the heaps %.1f MB%s\n",
+            "%.1f MB, free in the heaps %.1f MB, turned rasters' pages %.1f MB%s\n",
             i + 1, shown.peakMb[i], floor.peakMb[i], shown.loadMs[i], shown.firstMs[i],
-            shown.frames[i], shown.textureMb[i], shown.heapFreeMb[i],
+            shown.frames[i], shown.textureMb[i], shown.heapFreeMb[i], shown.arenaMb[i],
             shown.frames[i] == floor.frames[i] ? "" : " (differs)");
         if (i > 0 && i % 4 != 0) growth = std::max(growth, shown.peakMb[i] - shown.peakMb[i - 1]);
         heapFree = std::max(heapFree, shown.heapFreeMb[i]);
