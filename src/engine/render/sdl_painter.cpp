@@ -39,6 +39,12 @@ constexpr int kTurnBandPixels = 256 * 256;
 // Art at least this large is turned at its first draw at an angle (SDL
 // would turn it at about the same cost to copy it once).
 constexpr int kTurnAtOncePixels = 160 * 160;
+// How far turned art's farthest pixel moves from one angle step to the
+// next. Finer steps look no different and make more rasters: the tank's
+// barrel aims through about 750 of them a turn at half a pixel, and
+// Scene_20 made a quarter more rasters at a quarter pixel, with three
+// times as many made again after they were let go.
+constexpr float kTurnStepPixels = 0.5f;
 // Art scaled from its raster by this share more along one axis than the
 // other is not turned at the raster's size (scaling it after would shear it).
 constexpr float kScaledTurnSlack = 0.02f;
@@ -1290,8 +1296,9 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
     FlushClear();
     if (software_) {
         // A rotated raster per angle step, fine enough that the art's edge
-        // moves at most a quarter pixel from the exact angle. Art drawn
-        // scaled from its raster (a blast growing as it fades, a size
+        // moves at most half a pixel from one step to the next (a quarter
+        // from the exact angle, less than its filtered edge shows). Art
+        // drawn scaled from its raster (a blast growing as it fades, a size
         // between rasters) is turned at the raster's own size and scaled as
         // it is copied: one raster an angle step, not one a size; art
         // stretched out of its shape gets one turned at its drawn size.
@@ -1300,7 +1307,8 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
         const int w = oneToOne || scaled ? t->w : static_cast<int>(std::lround(dst.w));
         const int h = oneToOne || scaled ? t->h : static_cast<int>(std::lround(dst.h));
         const float radius = 0.5f * std::sqrt(static_cast<float>(w * w + h * h));
-        const float wanted = std::clamp(0.25f / std::max(radius, 1.0f) * 57.29578f, 0.1f, 2.0f);
+        const float wanted =
+            std::clamp(kTurnStepPixels / std::max(radius, 1.0f) * 57.29578f, 0.1f, 2.0f);
         const int steps = std::max(1, static_cast<int>(std::lround(360.0f / wanted)));
         const float stepDeg = 360.0f / static_cast<float>(steps);
         const int step = static_cast<int>(std::lround(angle / stepDeg)) % steps;

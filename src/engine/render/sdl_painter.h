@@ -153,8 +153,8 @@ public:
     // 64 MB) and 112 MB in software, where a late level's art held at its
     // angles (the tank's barrel, turret and wheels at every step it aims
     // and tilts through, stars at rest) needs about five views for nearly
-    // every angle step's raster to be made once (Scene_20: 33 of 2312 made
-    // again, all small art; with three views some 290). The twenty levels
+    // every angle step's raster to be made once (Scene_20: 10 of 1839 made
+    // again, all small art, most of them the barrel's). The twenty levels
     // then hold 67 MB at 1280x720 and 124 MB at 1920x1080.
     static constexpr float kSpriteViews = 6;
     // In software, where art held at a size also gets a raster of that size
