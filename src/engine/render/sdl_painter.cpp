@@ -377,9 +377,7 @@ void SdlPainter::SetSize(int width, int height) {
     const std::size_t arenaBytes = rotatedBudget_;
     if (software_ &&
         (!turnArena_ || (turnArena_->Valid() && turnArena_->Capacity() < arenaBytes))) {
-        for (auto& [k, t] : rotated_) SDL_DestroyTexture(t.tex);
-        rotated_.clear();
-        rotatedBytes_ = 0;
+        DropRotatedIf([](const auto&) { return true; });
         turnArena_.reset();
         turnArena_ = std::make_unique<PixelArena>(arenaBytes);
     }
@@ -836,12 +834,7 @@ void SdlPainter::DropSprite(std::unordered_map<RasterKey, SpriteTex, RasterKeyHa
 
 void SdlPainter::DropRotatedOf(const RasterKey& key) {
     if (rotated_.empty()) return;
-    std::erase_if(rotated_, [&](auto& e) {
-        if (!(e.first.raster == key)) return false;
-        rotatedBytes_ -= e.second.bytes;
-        SDL_DestroyTexture(e.second.tex);
-        return true;
-    });
+    DropRotatedIf([&](const auto& e) { return e.first.raster == key; });
 }
 
 void SdlPainter::DropText(std::list<TextTex>::iterator it) {
@@ -982,12 +975,7 @@ void SdlPainter::DropUndrawn() {
         if (it->second.lastFrame != frame_) DropSprite(it);
         it = next;
     }
-    std::erase_if(rotated_, [&](auto& e) {
-        if (e.second.lastFrame == frame_) return false;
-        rotatedBytes_ -= e.second.bytes;
-        SDL_DestroyTexture(e.second.tex);
-        return true;
-    });
+    DropRotatedIf([&](const auto& e) { return e.second.lastFrame != frame_; });
     for (auto it = textOrder_.begin(); it != textOrder_.end();) {
         auto next = std::next(it);
         if (it->lastFrame != frame_) DropText(it);
@@ -1174,9 +1162,9 @@ SdlPainter::RotatedTex* SdlPainter::KeepRotated(const RotatedKey& rk, const Deri
     rotatedBytes_ += t.bytes;
     auto& kept = *rotated_.insert_or_assign(rk, t).first;
     if (turnArena_ && d.tex) turnArena_->SetOwner(d.pixels, &kept);
+    // Eviction spares what the frame made.
     if (rotatedBytes_ > rotatedBudget_) EvictRotated();
-    RotatedTex& made = rotated_[rk];
-    return made.tex ? &made : nullptr;
+    return kept.second.tex ? &kept.second : nullptr;
 }
 
 SdlPainter::RotatedTex* SdlPainter::TintedTexture(const RasterKey& key, SpriteTex& base,

@@ -387,6 +387,16 @@ private:
     // keeping first.
     [[nodiscard]] std::vector<RotatedKey> RotatedByWorth() const;
     void DropRotated(const RotatedKey& key);
+    // Lets go of the rotated and tinted rasters `going` picks.
+    template <class Pick>
+    void DropRotatedIf(Pick going) {
+        std::erase_if(rotated_, [&](const auto& e) {
+            if (!going(e)) return false;
+            rotatedBytes_ -= e.second.bytes;
+            SDL_DestroyTexture(e.second.tex);
+            return true;
+        });
+    }
     // Lets go of the rasters in the run of turnArena_ where one of `bytes`
     // fits at the least loss, if it does not fit already.
     void MakeTurnedRoom(std::size_t bytes);
