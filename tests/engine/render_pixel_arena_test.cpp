@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -46,6 +49,31 @@ TEST(PixelArena, SmallBlocksGoLowLargeOnesHighAndFreedNeighboursJoin) {
     EXPECT_NE(all, nullptr);
     EXPECT_EQ(arena.Take(1), nullptr);
     arena.Give(all);
+}
+
+// Memory whose pages are all taken at once holds the same pages whatever
+// is placed there, so its owner's memory is the same from the first raster on.
+TEST(PixelArena, PagesTakenAtOnceAreAllResident) {
+    const std::size_t capacity = 4 << 20;
+    PixelArena arena(capacity, true);
+    ASSERT_TRUE(arena.Valid());
+    void* block = arena.Take(capacity);
+    ASSERT_NE(block, nullptr);
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((capacity + page - 1) / page);
+    ASSERT_EQ(mincore(block, capacity, resident.data()), 0);
+    EXPECT_TRUE(
+        std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+    EXPECT_EQ(arena.Held(), arena.Capacity());
+    arena.Give(block);
+
+    PixelArena lazy(capacity);
+    ASSERT_TRUE(lazy.Valid());
+    void* small = lazy.Take(100'000);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(lazy.Held(), lazy.Reached());
+    EXPECT_LT(lazy.Held(), lazy.Capacity());
+    lazy.Give(small);
 }
 
 TEST(PixelArena, PlacesSdlPixelsOnlyWhereAsked) {

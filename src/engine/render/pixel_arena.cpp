@@ -5,6 +5,7 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
+#include <unistd.h>
 #define SKYGUARD_HAS_MMAP 1
 #endif
 
@@ -114,7 +115,7 @@ struct PixelArenaHooks {
     }
 };
 
-PixelArena::PixelArena(std::size_t capacity) {
+PixelArena::PixelArena(std::size_t capacity, bool taken) {
 #ifdef SKYGUARD_HAS_MMAP
     capacity = (capacity + kAlign - 1) / kAlign * kAlign;
     void* region = capacity ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
@@ -139,8 +140,16 @@ PixelArena::PixelArena(std::size_t capacity) {
     }
     free_.emplace(0, capacity_);
     top_ = capacity_;
+    if (taken) {
+        // A page is taken when it is first written.
+        const auto page = static_cast<std::size_t>(std::max(sysconf(_SC_PAGESIZE), 1L));
+        auto* bytes = static_cast<volatile unsigned char*>(region);
+        for (std::size_t at = 0; at < capacity_; at += page) bytes[at] = 0;
+        pagesTaken_ = true;
+    }
 #else
     (void)capacity;
+    (void)taken;
 #endif
 }
 

@@ -23,8 +23,9 @@
 class PixelArena {
 public:
     // Reserves `capacity` bytes of address space; pages are taken as they
-    // are first written, and kept for the next rasters.
-    explicit PixelArena(std::size_t capacity);
+    // are first written (with `taken`, all of them now), and kept for the
+    // next rasters.
+    explicit PixelArena(std::size_t capacity, bool taken = false);
     // Every block placed here must have been given back.
     ~PixelArena();
     PixelArena(const PixelArena&) = delete;
@@ -79,6 +80,9 @@ public:
     // How much of the arena blocks have reached, from either end: the most
     // it holds in pages.
     [[nodiscard]] std::size_t Reached() const;
+    // The pages it holds: all of them when they were taken at once, else
+    // as far as blocks have reached.
+    [[nodiscard]] std::size_t Held() const { return pagesTaken_ ? capacity_ : Reached(); }
     [[nodiscard]] bool Valid() const { return begin_ != 0; }
 
 private:
@@ -87,6 +91,7 @@ private:
 
     std::uintptr_t begin_ = 0;
     std::size_t capacity_ = 0;
+    bool pagesTaken_ = false;  // all taken at once
     mutable std::mutex mutex_;
     std::map<std::size_t, std::size_t> free_;  // offset -> size, by offset
     struct Taken {
