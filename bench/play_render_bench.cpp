@@ -69,7 +69,7 @@ struct PlayFigures {
     int medianDrawCalls = 0, maxDrawCalls = 0;
     double textureMb = 0;   // the most held
     double heapFreeMb = 0;  // the most the allocator held free in its heaps
-    double arenaMb = 0;     // how far the painter's own pixel memory has reached
+    double arenaMb = 0;     // the pages the painter's own pixel memory holds
     char outcome[16] = {};
 };
 
@@ -137,7 +137,7 @@ PlayFigures Play(World& world, OffscreenRenderer* r, const std::string& scene,
         draws.push_back(last.drawCalls);
         f.textureMb = std::max(f.textureMb, static_cast<double>(p->TextureBytes()) / kMb);
         f.heapFreeMb = std::max(f.heapFreeMb, benchsupport::HeapFreeMb());
-        f.arenaMb = static_cast<double>(p->TurnedPixelsReached()) / kMb;
+        f.arenaMb = static_cast<double>(p->TurnedPixelsHeld()) / kMb;
     }
     if (ms.empty()) return f;
     f.frames = static_cast<int>(ms.size());

@@ -256,7 +256,7 @@ TEST_F(RenderSoftware, ASmallTurnedRasterOutlivesLargeOnesLetGo) {
     ASSERT_EQ(made, 1);
     // A long while undrawn, then large art at a new angle each frame, more
     // than the budget holds (each turned raster is larger than the art).
-    constexpr int kTurns = 12;
+    constexpr int kTurns = 14;
     ASSERT_GT(std::size_t{kTurns} * 240 * 135 * 4, P().RotatedBudget());
     for (int f = 0; f < 150; ++f) Frame([](Painter&) {});
     for (int f = 0; f < kTurns; ++f)

@@ -371,15 +371,16 @@ void SdlPainter::SetSize(int width, int height) {
         std::max(kMinSpriteBudget,
                  ViewBytes(width, height, software_ ? kSoftwareSpriteViews : kSpriteViews));
     rotatedBudget_ = software_ ? ViewBytes(width, height, kRotatedViews) : 0;
-    // Their memory is as much as the budget: a raster that finds no room
-    // there lets go of the run of rasters least worth keeping where it
-    // fits, so the pages held stay within the budget, gaps included.
+    // Their memory is as much as the budget, its pages taken at once: a
+    // raster that finds no room there lets go of the run of rasters least
+    // worth keeping where it fits, so the pages held are the same from the
+    // first level to the last, gaps included.
     const std::size_t arenaBytes = rotatedBudget_;
     if (software_ &&
         (!turnArena_ || (turnArena_->Valid() && turnArena_->Capacity() < arenaBytes))) {
         DropRotatedIf([](const auto&) { return true; });
         turnArena_.reset();
-        turnArena_ = std::make_unique<PixelArena>(arenaBytes);
+        turnArena_ = std::make_unique<PixelArena>(arenaBytes, true);
     }
     textBudget_ = std::max(kMinTextBudget, ViewBytes(width, height, kTextViews));
     if (spriteBytes_ > spriteBudget_) EvictSprites();

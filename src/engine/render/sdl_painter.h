@@ -117,6 +117,10 @@ public:
     [[nodiscard]] std::size_t TurnedPixelsReached() const {
         return turnArena_ ? turnArena_->Reached() : 0;
     }
+    // The pages that memory holds (all of it from the start).
+    [[nodiscard]] std::size_t TurnedPixelsHeld() const {
+        return turnArena_ ? turnArena_->Held() : 0;
+    }
     // The byte budgets of the caches at the current view size.
     [[nodiscard]] std::size_t SpriteBudget() const { return spriteBudget_; }
     [[nodiscard]] std::size_t RotatedBudget() const { return rotatedBudget_; }
@@ -150,12 +154,14 @@ public:
     // The budgets, in views' worth of ARGB pixels: sprite rasters, rotated
     // and tinted rasters (software only), text rasters. At 1920x1080 they
     // come to 54 MB on a hardware renderer (a phone's texture budget is
-    // 64 MB) and 112 MB in software, where a late level's art held at its
+    // 64 MB) and 129 MB in software, where a late level's art held at its
     // angles (the tank's barrel, turret and wheels at every step it aims
-    // and tilts through, stars at rest) needs about five views for nearly
-    // every angle step's raster to be made once (Scene_20: 10 of 1839 made
-    // again, all small art, most of them the barrel's). The twenty levels
-    // then hold 67 MB at 1280x720 and 124 MB at 1920x1080.
+    // and tilts through, a heavy bomber mirrored, stars at rest) comes
+    // to some 16 MB at 1280x720, and needs seven views beside the blasts'
+    // frames for every angle step's raster to be made once (Scene_20: at
+    // five views 10 of 1839 were made again, at six 2; at seven one, a
+    // blast's frame two blasts came to 50 s apart). The twenty levels then
+    // hold 76 MB at 1280x720 and 139 MB at 1920x1080.
     static constexpr float kSpriteViews = 6;
     // In software, where art held at a size also gets a raster of that size
     // (and an animation's largest size one at load), a late level's own
@@ -164,7 +170,7 @@ public:
     // quarter of the prepared art (the boss, the big blast, the ad frame)
     // and it is rasterised again in the middle of play.
     static constexpr float kSoftwareSpriteViews = 8;
-    static constexpr float kRotatedViews = 5;
+    static constexpr float kRotatedViews = 7;
     static constexpr float kTextViews = 0.5f;
     // Whatever the view, the budgets are at least these (a small view's
     // interface art and labels are not drawn smaller than their own size).
