@@ -195,6 +195,18 @@ TEST_F(RenderSoftware, RotatedArtMatchesSdlRotation) {
                          {1, 1, 1, 1});
         });
     EXPECT_EQ(P().RotatedRasterCount(), rotated);
+    // Held at an angle less than half a step from none: drawn as it
+    // stands, from its own raster.
+    PlainSdl plain;
+    plain.Turned(flag, {120, 60, 64, 32}, 0.3f);
+    for (int f = 0; f < 3; ++f)
+        Frame([&](Painter& p) {
+            p.Clear({0.1f, 0.1f, 0.1f, 1});
+            p.DrawSprite(flag, {120, 60, 64, 32}, 0.3f, {0.5f, 0.5f}, {1, 1, 1, 1});
+        });
+    EXPECT_EQ(P().RotatedRasterCount(), rotated);
+    EXPECT_LT(Mismatch(offscreen.Surface(), plain.surface), 0.002);
+    EXPECT_LT(Mismatch(plain.surface, offscreen.Surface()), 0.002);
 }
 
 // Art growing at a held angle (a blast as it swells) is drawn from its

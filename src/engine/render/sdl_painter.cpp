@@ -1302,6 +1302,12 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
         const float stepDeg = 360.0f / static_cast<float>(steps);
         const int step = static_cast<int>(std::lround(angle / stepDeg)) % steps;
         const auto flips = static_cast<std::uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0));
+        if (step == 0 && flips == 0) {
+            // Turned by less than half a step: its edge is off by less than
+            // a quarter pixel drawn as it stands, from its own raster.
+            DrawSprite(sprite, dst, 0, pivot, tint, false, false);
+            return;
+        }
         if (w >= 1 && h >= 1 && w * h <= kRotateMaxPixels) {
             if (RotatedTex* rt = RotatedTexture(key, *t, w, h, step, stepDeg, flips)) {
                 // The art's centre turns about the pivot with it.
