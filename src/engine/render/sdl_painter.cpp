@@ -890,8 +890,7 @@ std::vector<SdlPainter::RotatedKey> SdlPainter::RotatedByWorth() const {
 
 void SdlPainter::DropRotated(const RotatedKey& key) {
     auto it = rotated_.find(key);
-    rotatedBytes_ -= it->second.bytes;
-    SDL_DestroyTexture(it->second.tex);
+    ReleaseRotated(it->second);
     rotated_.erase(it);
 }
 
@@ -1230,7 +1229,29 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
     }
     float angle = std::fmod(angleDeg, 360.0f);
     if (angle < 0) angle += 360;
-    const bool turned = angle >= 0.01f && angle <= 359.99f;
+    // In software, art is turned to an angle step, fine enough that its
+    // edge moves at most half a pixel from one step to the next (a quarter
+    // from the exact angle, less than its filtered edge shows): art whose
+    // angle rounds to step 0 is drawn as it stands, from its own raster.
+    // Art drawn scaled from its raster (a blast growing as it fades, a size
+    // between rasters) is turned at the raster's own size and scaled as it
+    // is copied: one raster an angle step, not one a size; art stretched
+    // out of its shape gets one turned at its drawn size.
+    const float sx = dst.w / static_cast<float>(t->w), sy = dst.h / static_cast<float>(t->h);
+    const bool scaled = !oneToOne && std::fabs(sx - sy) <= kScaledTurnSlack * std::max(sx, sy);
+    const int w = oneToOne || scaled ? t->w : static_cast<int>(std::lround(dst.w));
+    const int h = oneToOne || scaled ? t->h : static_cast<int>(std::lround(dst.h));
+    float stepDeg = 0;
+    int step = 0;
+    if (software_) {
+        const float radius = 0.5f * std::sqrt(static_cast<float>(w * w + h * h));
+        const float wanted =
+            std::clamp(kTurnStepPixels / std::max(radius, 1.0f) * 57.29578f, 0.1f, 2.0f);
+        const int steps = std::max(1, static_cast<int>(std::lround(360.0f / wanted)));
+        stepDeg = 360.0f / static_cast<float>(steps);
+        step = static_cast<int>(std::lround(angle / stepDeg)) % steps;
+    }
+    const bool turned = software_ ? step != 0 : angle >= 0.01f && angle <= 359.99f;
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     // Opaque art drawn untinted-alpha needs no blending (much cheaper in software).
     const bool solid = t->opaque && tint.a >= 1;
@@ -1284,30 +1305,8 @@ void SdlPainter::DrawSprite(const Sprite& sprite, RectF dst, float angleDeg, Vec
     }
     FlushClear();
     if (software_) {
-        // A rotated raster per angle step, fine enough that the art's edge
-        // moves at most half a pixel from one step to the next (a quarter
-        // from the exact angle, less than its filtered edge shows). Art
-        // drawn scaled from its raster (a blast growing as it fades, a size
-        // between rasters) is turned at the raster's own size and scaled as
-        // it is copied: one raster an angle step, not one a size; art
-        // stretched out of its shape gets one turned at its drawn size.
-        const float sx = dst.w / static_cast<float>(t->w), sy = dst.h / static_cast<float>(t->h);
-        const bool scaled = !oneToOne && std::fabs(sx - sy) <= kScaledTurnSlack * std::max(sx, sy);
-        const int w = oneToOne || scaled ? t->w : static_cast<int>(std::lround(dst.w));
-        const int h = oneToOne || scaled ? t->h : static_cast<int>(std::lround(dst.h));
-        const float radius = 0.5f * std::sqrt(static_cast<float>(w * w + h * h));
-        const float wanted =
-            std::clamp(kTurnStepPixels / std::max(radius, 1.0f) * 57.29578f, 0.1f, 2.0f);
-        const int steps = std::max(1, static_cast<int>(std::lround(360.0f / wanted)));
-        const float stepDeg = 360.0f / static_cast<float>(steps);
-        const int step = static_cast<int>(std::lround(angle / stepDeg)) % steps;
+        // A rotated raster per angle step (and flip).
         const auto flips = static_cast<std::uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0));
-        if (step == 0 && flips == 0) {
-            // Turned by less than half a step: its edge is off by less than
-            // a quarter pixel drawn as it stands, from its own raster.
-            DrawSprite(sprite, dst, 0, pivot, tint, false, false);
-            return;
-        }
         if (w >= 1 && h >= 1 && w * h <= kRotateMaxPixels) {
             if (RotatedTex* rt = RotatedTexture(key, *t, w, h, step, stepDeg, flips)) {
                 // The art's centre turns about the pivot with it.

@@ -398,10 +398,15 @@ private:
     void DropRotatedIf(Pick going) {
         std::erase_if(rotated_, [&](const auto& e) {
             if (!going(e)) return false;
-            rotatedBytes_ -= e.second.bytes;
-            SDL_DestroyTexture(e.second.tex);
+            ReleaseRotated(e.second);
             return true;
         });
+    }
+    // The texture of a rotated or tinted raster about to be forgotten, and
+    // its bytes in the budget.
+    void ReleaseRotated(const RotatedTex& t) {
+        rotatedBytes_ -= t.bytes;
+        SDL_DestroyTexture(t.tex);
     }
     // Lets go of the rasters in the run of turnArena_ where one of `bytes`
     // fits at the least loss, if it does not fit already.
